@@ -2,7 +2,8 @@
 
 #include <QFile>
 
-namespace tellwave {
+namespace tellwave
+{
 
 QString helpFilePath()
 {

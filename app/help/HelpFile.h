@@ -4,7 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
-namespace tellwave {
+namespace tellwave
+{
 
 // The resource path of the help file (":/help/PAGER.html"), for the help viewer.
 QString helpFilePath();

@@ -3,7 +3,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
-namespace twhelp {
+namespace twhelp
+{
 
 QStringList anchorNames(const QTextDocument &document)
 {

@@ -6,7 +6,8 @@
 
 class QTextDocument;
 
-namespace twhelp {
+namespace twhelp
+{
 
 QStringList anchorNames(const QTextDocument &document);
 

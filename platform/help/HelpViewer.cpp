@@ -9,8 +9,10 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-namespace twhelp {
-namespace {
+namespace twhelp
+{
+namespace
+{
 
 QUrl urlOf(const QString &path)
 {

@@ -6,11 +6,13 @@
 #include <QPointer>
 #include <QString>
 
-namespace twhelp {
+namespace twhelp
+{
 
 class HelpWindow;
 
-class HelpViewer : public QObject {
+class HelpViewer : public QObject
+{
     Q_OBJECT
 public:
     explicit HelpViewer(QObject *parent = nullptr);

@@ -4,7 +4,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace twhelp {
+namespace twhelp
+{
 
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window), browser_(new QTextBrowser)
 {

@@ -6,9 +6,11 @@
 
 class QTextBrowser;
 
-namespace twhelp {
+namespace twhelp
+{
 
-class HelpWindow : public QWidget {
+class HelpWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit HelpWindow(QWidget *parent = nullptr);

@@ -1,12 +1,13 @@
 #include "platform/instance/InstanceName.h"
 
 #include <QDir>
-
 #include <pwd.h>
 #include <unistd.h>
 
-namespace twinstance {
-namespace {
+namespace twinstance
+{
+namespace
+{
 
 QString userName()
 {

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace twinstance {
+namespace twinstance
+{
 
 QString instanceSocketPath(const QString &programName);
 QString instanceLockPath(const QString &programName);

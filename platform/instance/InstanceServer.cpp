@@ -5,12 +5,13 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace twinstance {
-namespace {
+namespace twinstance
+{
+namespace
+{
 
 // A client that neither asks nor leaves is dropped after this.
 constexpr int RequestTimeoutMs = 2000;

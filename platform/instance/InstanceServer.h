@@ -10,9 +10,11 @@
 class QLocalServer;
 class QLocalSocket;
 
-namespace twinstance {
+namespace twinstance
+{
 
-class InstanceServer : public QObject {
+class InstanceServer : public QObject
+{
     Q_OBJECT
 public:
     explicit InstanceServer(QObject *parent = nullptr);

@@ -6,7 +6,8 @@
 #include <QLocalSocket>
 #include <QThread>
 
-namespace twinstance {
+namespace twinstance
+{
 
 bool requestActivation(const QString &socketPath, int timeoutMs)
 {

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace twinstance {
+namespace twinstance
+{
 
 // Connects to the first copy's socket, asks and waits for its answer, up to `timeoutMs` in all
 // (the first copy may still be starting its server). Returns whether the first copy answered.

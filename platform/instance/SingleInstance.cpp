@@ -6,14 +6,14 @@
 
 #include <QFile>
 #include <QtDebug>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace twinstance {
+namespace twinstance
+{
 
 SingleInstance::SingleInstance(const QString &programName, QObject *parent)
     : QObject(parent), socketPath_(instanceSocketPath(programName))

@@ -19,11 +19,13 @@
 
 class QWidget;
 
-namespace twinstance {
+namespace twinstance
+{
 
 class InstanceServer;
 
-class SingleInstance : public QObject {
+class SingleInstance : public QObject
+{
     Q_OBJECT
 public:
     explicit SingleInstance(const QString &programName = QStringLiteral("tellwave"),

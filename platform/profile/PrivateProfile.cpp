@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QThread>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -17,8 +16,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace twprofile {
-namespace {
+namespace twprofile
+{
+namespace
+{
 
 // A writer holds the lock only for one read-change-rename; waiting longer than this means a
 // stuck peer, and the write fails instead of hanging the caller.
@@ -37,7 +38,8 @@ QString bounded(QString text)
 
 // Exclusive lock on a side file that is never renamed or removed, so every writer locks the same
 // inode whatever happens to the profile file itself.
-class WriteLock {
+class WriteLock
+{
 public:
     explicit WriteLock(const QString &profile)
     {
@@ -124,8 +126,8 @@ int readProfileInt(const QString &fileName, QStringView section, QStringView key
     return profileIntFromText(text, defaultValue);
 }
 
-ProfileWriteResult writeProfileString(const QString &fileName, QStringView section,
-                                      QStringView key, QStringView value)
+ProfileWriteResult writeProfileString(const QString &fileName, QStringView section, QStringView key,
+                                      QStringView value)
 {
     if (const QString problem = profileEntryProblem(section, key, value); !problem.isEmpty())
         return failure(fileName, problem);

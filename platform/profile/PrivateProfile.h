@@ -11,7 +11,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace twprofile {
+namespace twprofile
+{
 
 // The most characters a read returns; longer values (and defaults) are cut.
 inline constexpr qsizetype MaxProfileValueLength = 255;
@@ -39,8 +40,8 @@ struct ProfileWriteResult {
 // Sets `key` in `section` to `value`, creating the file, the section, and the Windows directory
 // for a bare file name, when they are missing; every other line is kept as it was. Refused
 // without touching the file when the entry would not read back as itself (ProfileText.h).
-ProfileWriteResult writeProfileString(const QString &fileName, QStringView section,
-                                      QStringView key, QStringView value);
+ProfileWriteResult writeProfileString(const QString &fileName, QStringView section, QStringView key,
+                                      QStringView value);
 
 ProfileWriteResult writeProfileInt(const QString &fileName, QStringView section, QStringView key,
                                    int value);

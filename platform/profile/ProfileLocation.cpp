@@ -2,7 +2,8 @@
 
 #include <QDir>
 
-namespace twprofile {
+namespace twprofile
+{
 
 QString windowsDirectory()
 {

@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace twprofile {
+namespace twprofile
+{
 
 QString windowsDirectory();
 

@@ -1,11 +1,12 @@
 #include "platform/profile/ProfileText.h"
 
 #include <QStringDecoder>
-
 #include <vector>
 
-namespace twprofile {
-namespace {
+namespace twprofile
+{
+namespace
+{
 
 enum class LineKind { Blank, Comment, Section, Key, Other };
 
@@ -174,7 +175,8 @@ QByteArray setProfileValue(const QByteArray &contents, QStringView section, QStr
         if (const qsizetype at = findKey(contents, lines, header, key); at >= 0) {
             const Line &line = lines[at];
             const QByteArray stored = contents.mid(line.nameBegin, line.nameEnd - line.nameBegin);
-            out.replace(line.begin, line.contentEnd - line.begin, QByteArray(stored + '=' + value.toUtf8()));
+            out.replace(line.begin, line.contentEnd - line.begin,
+                        QByteArray(stored + '=' + value.toUtf8()));
             return out;
         }
         qsizetype last = header;
@@ -202,12 +204,8 @@ QByteArray setProfileValue(const QByteArray &contents, QStringView section, QStr
 
 QString profileEntryProblem(QStringView section, QStringView key, QStringView value)
 {
-    const auto hasBreak = [](QStringView s) {
-        return s.contains(u'\n') || s.contains(u'\r');
-    };
-    const auto padded = [](QStringView s) {
-        return s.trimmed().size() != s.size();
-    };
+    const auto hasBreak = [](QStringView s) { return s.contains(u'\n') || s.contains(u'\r'); };
+    const auto padded = [](QStringView s) { return s.trimmed().size() != s.size(); };
     if (section.isEmpty() || key.isEmpty())
         return QStringLiteral("empty section or key name");
     if (hasBreak(section) || hasBreak(key) || hasBreak(value))

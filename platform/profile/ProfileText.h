@@ -18,10 +18,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-
 #include <optional>
 
-namespace twprofile {
+namespace twprofile
+{
 
 // The value of `key` in `section`, unquoted and unbounded, or nothing when either is missing.
 std::optional<QString> findProfileValue(const QByteArray &contents, QStringView section,

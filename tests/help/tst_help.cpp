@@ -15,14 +15,15 @@
 
 using twhelp::HelpViewer;
 
-namespace {
+namespace
+{
 
 // The jump ids the program's windows open the help file at.
-const QStringList programJumpIds{
-    QStringLiteral("Contents"),  QStringLiteral("Users"),        QStringLiteral("Groups"),
-    QStringLiteral("PagerCompany"), QStringLiteral("ModemInit"), QStringLiteral("QuickMsg"),
-    QStringLiteral("SystemSetup"), QStringLiteral("MsgLog"),     QStringLiteral("Scheduling"),
-    QStringLiteral("SchedMsgLog")};
+const QStringList programJumpIds{QStringLiteral("Contents"),    QStringLiteral("Users"),
+                                 QStringLiteral("Groups"),      QStringLiteral("PagerCompany"),
+                                 QStringLiteral("ModemInit"),   QStringLiteral("QuickMsg"),
+                                 QStringLiteral("SystemSetup"), QStringLiteral("MsgLog"),
+                                 QStringLiteral("Scheduling"),  QStringLiteral("SchedMsgLog")};
 
 void addJumpIdRows()
 {
@@ -43,7 +44,8 @@ int anchorPosition(const QTextDocument &doc, const QString &name)
 
 } // namespace
 
-class TestHelp : public QObject {
+class TestHelp : public QObject
+{
     Q_OBJECT
 private slots:
     void everyJumpIdHasATopic_data() { addJumpIdRows(); }
@@ -72,8 +74,8 @@ void TestHelp::everyJumpIdHasATopic()
 void TestHelp::topicListMatchesTheWindows()
 {
     QStringList listed;
-    for (std::string_view id : tellwave::helptopic::All)
-        listed += QString::fromLatin1(id.data(), qsizetype(id.size()));
+    for (QLatin1String id : tellwave::helptopic::All)
+        listed += id;
     QStringList expected = programJumpIds;
     listed.sort();
     expected.sort();
@@ -111,9 +113,10 @@ void TestHelp::windowOpensAtTheTopic()
     QTextCursor cursor(browser->document());
     cursor.setPosition(pos);
     const QRect at = browser->cursorRect(cursor);
-    QVERIFY2(browser->viewport()->rect().contains(at.center()),
-             qPrintable(QStringLiteral("anchor at y=%1 of %2").arg(at.y()).arg(
-                 browser->viewport()->height())));
+    QVERIFY2(
+        browser->viewport()->rect().contains(at.center()),
+        qPrintable(
+            QStringLiteral("anchor at y=%1 of %2").arg(at.y()).arg(browser->viewport()->height())));
     if (jumpId != u"Contents")
         QVERIFY(browser->verticalScrollBar()->value() > 0); // the file is longer than the window
 }
@@ -162,7 +165,7 @@ void TestHelp::helpWindowClosesWithTheProgram()
     viewer.setHelpFile(tellwave::helpFilePath());
     QWidget mainWindow;
     mainWindow.show();
-    QVERIFY(viewer.showTopic(QStringLiteral("Users")));
+    QVERIFY(viewer.showTopic(tellwave::helptopic::Users));
 
     // An open help window does not keep the program running once its main window closes. The
     // application counts its windows only inside its event loop, so run one.

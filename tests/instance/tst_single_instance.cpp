@@ -11,7 +11,8 @@
 
 using twinstance::SingleInstance;
 
-namespace {
+namespace
+{
 
 // A name of its own for each test, so that no test meets another's copies.
 QString programName()
@@ -29,7 +30,8 @@ QByteArray readLineFrom(QProcess &p, int timeoutMs = 10000)
 
 } // namespace
 
-class TestSingleInstance : public QObject {
+class TestSingleInstance : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();

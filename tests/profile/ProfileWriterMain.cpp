@@ -17,7 +17,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < count; ++i) {
         const QString n = QString::number(i);
         const auto result = twprofile::writeProfileString(args[1], args[2], QString(args[3] + n),
-                                                        QString(u"v" + n));
+                                                          QString(u"v" + n));
         if (!result) {
             QTextStream(stderr) << result.message << ": " << result.detail << '\n';
             return 1;

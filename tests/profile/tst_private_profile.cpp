@@ -6,12 +6,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <climits>
 
 using namespace twprofile;
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &path)
 {
@@ -28,7 +28,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-class TestPrivateProfile : public QObject {
+class TestPrivateProfile : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -64,9 +65,18 @@ void TestPrivateProfile::windowsDirectoryFromEnvironment_data()
     QTest::addColumn<QString>("xdg");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("TELLWAVE_WINDIR first") << "/w" << "/x" << "/h" << "/w";
-    QTest::newRow("then XDG_CONFIG_HOME") << "" << "/x" << "/h" << "/x/tellwave";
-    QTest::newRow("then the home folder") << "" << "" << "/h" << "/h/.config/tellwave";
+    QTest::newRow("TELLWAVE_WINDIR first") << "/w"
+                                           << "/x"
+                                           << "/h"
+                                           << "/w";
+    QTest::newRow("then XDG_CONFIG_HOME") << ""
+                                          << "/x"
+                                          << "/h"
+                                          << "/x/tellwave";
+    QTest::newRow("then the home folder") << ""
+                                          << ""
+                                          << "/h"
+                                          << "/h/.config/tellwave";
 }
 
 void TestPrivateProfile::windowsDirectoryFromEnvironment()
@@ -94,8 +104,7 @@ void TestPrivateProfile::missingFileOrKeyGivesDefault()
     QVERIFY(!QDir(winDir_).exists()); // reading creates nothing
 
     QVERIFY(writeProfileString(u"pager.ini"_qs, u"System", u"ComPort", u"COM2"));
-    QCOMPARE(readProfileString(u"pager.ini"_qs, u"System", u"DirectMesgDelay", u"10"_qs),
-             u"10"_qs);
+    QCOMPARE(readProfileString(u"pager.ini"_qs, u"System", u"DirectMesgDelay", u"10"_qs), u"10"_qs);
     QCOMPARE(readProfileString(u"pager.ini"_qs, u"UserInfo", u"ComPort", QString()), QString());
 }
 
@@ -170,8 +179,9 @@ void TestPrivateProfile::integerFromFile()
     QCOMPARE(readProfileInt(u"pager.ini"_qs, u"System", u"Missing", 3), 3);
     QVERIFY(writeProfileInt(u"pager.ini"_qs, u"System", u"DirectMesgDelay", -4));
     QCOMPARE(readProfileInt(u"pager.ini"_qs, u"System", u"DirectMesgDelay", 10), -4);
-    QCOMPARE(readAll(winDir_ + u"/pager.ini"),
-             QByteArray("[System]\r\nDeliveryRetries = 5 tries\r\nEmpty=\r\nDirectMesgDelay=-4\r\n"));
+    QCOMPARE(
+        readAll(winDir_ + u"/pager.ini"),
+        QByteArray("[System]\r\nDeliveryRetries = 5 tries\r\nEmpty=\r\nDirectMesgDelay=-4\r\n"));
 }
 
 void TestPrivateProfile::failedWriteReportsAndKeepsFile_data()
@@ -179,10 +189,18 @@ void TestPrivateProfile::failedWriteReportsAndKeepsFile_data()
     QTest::addColumn<QString>("setup");
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("value");
-    QTest::newRow("Windows directory cannot be made") << "windir-is-file" << "pager.ini" << "v";
-    QTest::newRow("profile is a directory") << "profile-is-dir" << "pager.ini" << "v";
-    QTest::newRow("directory of a path is missing") << "" << "/nonexistent/dir/pager.ini" << "v";
-    QTest::newRow("value with a line break") << "existing" << "pager.ini" << "COM1\n[Evil]";
+    QTest::newRow("Windows directory cannot be made") << "windir-is-file"
+                                                      << "pager.ini"
+                                                      << "v";
+    QTest::newRow("profile is a directory") << "profile-is-dir"
+                                            << "pager.ini"
+                                            << "v";
+    QTest::newRow("directory of a path is missing") << ""
+                                                    << "/nonexistent/dir/pager.ini"
+                                                    << "v";
+    QTest::newRow("value with a line break") << "existing"
+                                             << "pager.ini"
+                                             << "COM1\n[Evil]";
 }
 
 void TestPrivateProfile::failedWriteReportsAndKeepsFile()
@@ -228,8 +246,8 @@ void TestPrivateProfile::concurrentWritersInTwoProcessesKeepEveryKey()
     // This process writes a third set meanwhile.
     for (int i = 0; i < perWriter; ++i) {
         const QString n = QString::number(i);
-        QVERIFY(writeProfileString(u"pager.ini"_qs, u"UserInfo", QString(u"C" + n),
-                                   QString(u"v" + n)));
+        QVERIFY(
+            writeProfileString(u"pager.ini"_qs, u"UserInfo", QString(u"C" + n), QString(u"v" + n)));
     }
     for (auto &p : writers) {
         QVERIFY(p->waitForFinished(60000));
@@ -238,9 +256,12 @@ void TestPrivateProfile::concurrentWritersInTwoProcessesKeepEveryKey()
 
     for (int i = 0; i < perWriter; ++i) {
         const QString n = QString::number(i);
-        QCOMPARE(readProfileString(u"pager.ini"_qs, u"System", QString(u"A" + n), QString()), u"v" + n);
-        QCOMPARE(readProfileString(u"pager.ini"_qs, u"System", QString(u"B" + n), QString()), u"v" + n);
-        QCOMPARE(readProfileString(u"pager.ini"_qs, u"UserInfo", QString(u"C" + n), QString()), u"v" + n);
+        QCOMPARE(readProfileString(u"pager.ini"_qs, u"System", QString(u"A" + n), QString()),
+                 u"v" + n);
+        QCOMPARE(readProfileString(u"pager.ini"_qs, u"System", QString(u"B" + n), QString()),
+                 u"v" + n);
+        QCOMPARE(readProfileString(u"pager.ini"_qs, u"UserInfo", QString(u"C" + n), QString()),
+                 u"v" + n);
     }
     const QByteArray after = readAll(path);
     QVERIFY(after.startsWith("; shared by every writer\r\n[System]\r\nSendMessages=0\r\n"));

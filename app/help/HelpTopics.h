@@ -2,10 +2,10 @@
 // The jump ids with which the windows open the help file; each is an anchor of PAGER.html.
 
 #include <QLatin1String>
-
 #include <array>
 
-namespace tellwave::helptopic {
+namespace tellwave::helptopic
+{
 
 inline constexpr QLatin1String Contents("Contents");
 inline constexpr QLatin1String Users("Users");

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 #include <algorithm>
@@ -136,7 +137,9 @@ ProfileWriteResult writeProfileString(const QString &fileName, QStringView secti
     if (isInWindowsDirectory(fileName) && !QDir().mkpath(windowsDirectory()))
         return failure(fileName, QStringLiteral("cannot create %1").arg(windowsDirectory()));
 
-    const WriteLock lock(path);
+    // Lock the file a link leads to, so that writers through different names still take turns.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const WriteLock lock(canonical.isEmpty() ? path : canonical);
     if (!lock.locked())
         return failure(fileName, lock.error());
 

@@ -30,7 +30,7 @@ struct Scenario {
     int dialDelayMs = 100;
 
     IdPrompt idPrompt = IdPrompt::AfterConnect;
-    int idPromptDelayMs = 600; // long enough for the port to start its wait after CONNECT
+    int idPromptDelayMs = 800; // long enough for the port to start its wait after CONNECT
     std::string noiseBeforeIdPrompt;
 
     LogonAnswer logon = LogonAnswer::GoAhead;
@@ -42,7 +42,7 @@ struct Scenario {
     int answerDelayMs = 20;
 
     bool answerLogoff = true; // ESC EOT CR after EOT CR
-    int noCarrierDelayMs = 600; // then the modem reports NO CARRIER (not on a direct line)
+    int noCarrierDelayMs = 1000; // then the modem reports NO CARRIER (not on a direct line)
 };
 
 } // namespace twsim

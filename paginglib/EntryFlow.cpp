@@ -43,10 +43,10 @@ std::int16_t Finish(char *buffer, const char *logPattern)
 
 std::int16_t InitErrorExit(char *buffer) { return Finish(buffer, "Returning with init error - %s"); }
 
-std::int16_t InitErrorExit(char *buffer, int code)
+int RefuseRequest(int code)
 {
     SetResult(code);
-    return InitErrorExit(buffer);
+    return code;
 }
 
 std::int16_t ErrorExit(char *buffer) { return Finish(buffer, "Returning with error - %s"); }
@@ -80,13 +80,8 @@ bool FirstIsY(const char *flag) { return flag && (flag[0] == 'Y' || flag[0] == '
 
 } // namespace
 
-std::int16_t RunPagingRequest(const PageArguments &a, EntryPoint entry)
+int PrepareSession(const PageArguments &a, EntryPoint entry)
 {
-    if (!AcquireBusyFlag()) {
-        WriteResultToCaller(a.result, ResultText(KR_BUSY));
-        WriteLogLine(ResultText(KR_BUSY)); // into the running session's log
-        return KR_BUSY;
-    }
     ResetSession();
     PagingSession &s = Session();
 
@@ -117,7 +112,7 @@ std::int16_t RunPagingRequest(const PageArguments &a, EntryPoint entry)
     s.pagerIds = HeapCopy(ids.data(), ids.size());
     s.messages = HeapCopy(messages.data(), messages.size());
     if (!s.pagerIds || !s.messages)
-        return InitErrorExit(a.result, KR_OPEN_MEMORY);
+        return RefuseRequest(KR_OPEN_MEMORY);
     s.pagerIdsLength = ids.size();
     s.messagesLength = messages.size();
     s.blockLimit = static_cast<std::int16_t>(ParseDecimal(View(a.blockLimit), INT16_MIN, INT16_MAX));
@@ -129,24 +124,38 @@ std::int16_t RunPagingRequest(const PageArguments &a, EntryPoint entry)
 
     // A broadcast to no pager id would send its message to an id that is not there.
     if (s.broadcast ? idSplit.entries == 0 : idSplit.entries != messageSplit.entries)
-        return InitErrorExit(a.result, KR_COUNT_MISMATCH);
+        return RefuseRequest(KR_COUNT_MISMATCH);
     // With no text at all the call could only dial, log on and hang up.
     if (s.messagesLength == 0 || EveryEntryEmpty(s.messages.get(), s.messagesLength, messageSplit))
-        return InitErrorExit(a.result, KR_ZERO_LENGTH_MESSAGE);
+        return RefuseRequest(KR_ZERO_LENGTH_MESSAGE);
     if (s.blockLimit < MinBlockLimit)
-        return InitErrorExit(a.result, KR_ZERO_BLOCK_LIMIT);
+        return RefuseRequest(KR_ZERO_BLOCK_LIMIT);
     if (s.blockLimit > MaxBlockLimit)
         s.blockLimit = MaxBlockLimit;
 
     // A cut name would open another port.
     if (View(a.portName).size() >= sizeof s.portName)
-        return InitErrorExit(a.result, KR_OPEN_BADID);
+        return RefuseRequest(KR_OPEN_BADID);
     CopyBounded(s.portName, a.portName);
     s.resultText[0] = '\0';
     if (entry == EntryPoint::KestrelPage)
         for (char *reserved : a.reserved)
             CutInPlace(reserved, ReservedLimit);
     s.minimized = entry != EntryPoint::SendAlphaPage && FirstIsY(a.minimize);
+
+    return 0;
+}
+
+std::int16_t RunPagingRequest(const PageArguments &a, EntryPoint entry)
+{
+    if (!AcquireBusyFlag()) {
+        WriteResultToCaller(a.result, ResultText(KR_BUSY));
+        WriteLogLine(ResultText(KR_BUSY)); // into the running session's log
+        return KR_BUSY;
+    }
+    if (PrepareSession(a, entry) != 0)
+        return InitErrorExit(a.result);
+    PagingSession &s = Session();
 
     if (InitPort() != 0) {
         ClosePort();

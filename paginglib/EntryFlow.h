@@ -33,6 +33,11 @@ struct PageArguments {
 inline constexpr int MinBlockLimit = 6;
 inline constexpr int MaxBlockLimit = 1003;
 
+// Clears the session record and fills it from the arguments, cutting the caller's texts where
+// they are too long, and makes the checks that need no port. 0, or the code of the refusal
+// (also set as the session's result).
+int PrepareSession(const PageArguments &arguments, EntryPoint entry);
+
 std::int16_t RunPagingRequest(const PageArguments &arguments, EntryPoint entry);
 
 // KESTRELPAGECOMBINED: takes the request text apart and runs it. The text is only read.

@@ -32,7 +32,10 @@ void TapTerminal::Start()
     case IdPrompt::AfterConnect:
         outbox_.Send(scenario_.noiseBeforeIdPrompt + "ID=", scenario_.idPromptDelayMs);
         break;
-    case IdPrompt::NoCarrier: LoseCarrier(); break;
+    case IdPrompt::NoCarrier:
+        phase_ = Phase::Ended;
+        hangUp_(scenario_.idPromptDelayMs);
+        break;
     case IdPrompt::OnCarriageReturn:
     case IdPrompt::Never: break;
     }

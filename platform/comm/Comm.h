@@ -62,7 +62,9 @@ struct ComStat {
     std::uint8_t status = 0;
 };
 
-// Opens "COMn". Returns the port id (>= 0) or one of the IE_* values.
+// Opens "COMn". `receiveQueue` sizes the layer's own receive queue (16 to 65535 bytes), filled
+// from the driver in one read so that byte-at-a-time reading stays cheap; the transmit queue is
+// the driver's. Returns the port id (>= 0) or one of the IE_* values.
 int OpenComm(const char *portName, unsigned receiveQueue, unsigned transmitQueue);
 
 // Fills `dcb` from a device-definition text such as "COM2:2400,E,7,1" (port, speed, parity

@@ -286,6 +286,16 @@ void CommTest::flush()
     QCOMPARE(FlushComm(id, 1), 0);
     char buffer[8];
     QCOMPARE(ReadComm(id, buffer, sizeof buffer), 0);
+
+    // Bytes already taken from the driver but not yet read go too.
+    QCOMPARE(write(pty_->masterFd(), "stale", 5), ssize_t(5));
+    QVERIFY(WaitForInput(id, 5));
+    QCOMPARE(ReadComm(id, buffer, 1), 1);
+    QCOMPARE(FlushComm(id, 1), 0);
+    ComStat stat;
+    QVERIFY(GetCommError(id, &stat) >= 0);
+    QCOMPARE(stat.inQueue, 0);
+    QCOMPARE(ReadComm(id, buffer, sizeof buffer), 0);
     QCOMPARE(FlushComm(id, 0), 0);
     QVERIFY(FlushComm(id, 2) < 0);
     QCOMPARE(CloseComm(id), 0);

@@ -1,6 +1,7 @@
 #pragma once
 // What the simulator saw on the line, for the tests to check.
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@ struct ReceivedBlock {
     std::string pagerId;
     std::string text; // "CONT:" included
     bool checksumOk = false;
+    std::chrono::steady_clock::time_point arrived;
 };
 
 struct SimRecord {

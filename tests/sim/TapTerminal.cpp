@@ -123,6 +123,7 @@ void TapTerminal::Block(const std::string &bytes)
         return;
     const auto fields = ParseTapBlock(bytes);
     ReceivedBlock block;
+    block.arrived = std::chrono::steady_clock::now();
     if (fields) {
         block.pagerId = fields->pagerId;
         block.text = fields->text;

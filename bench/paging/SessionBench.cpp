@@ -1,0 +1,110 @@
+// One paging session through KESTRELPAGE against a simulator that answers at once.
+//
+// Counters: block_interval_ms, the time per block (between blocks arriving at the terminal);
+// step_work_ms, the time the library's steps take per block; waiting_share, the part of a block's
+// time spent waiting for the next 250 ms step; longest_step_ms, the longest single step of the
+// session. The flood run sends garbage at full speed in place of the go-ahead: its longest step
+// shows what reading from a hostile line costs.
+
+#include "PageCall.h"
+#include "StepTimingApplication.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace twsim;
+
+namespace {
+
+StepTimingApplication *app = nullptr;
+
+PageCall CallWithBlocks(int blocks)
+{
+    PageCall call;
+    call.pagerIds.clear();
+    call.messages.clear();
+    for (int i = 1; i <= blocks; ++i) {
+        const std::string separator = i == blocks ? "" : "^";
+        call.pagerIds += std::to_string(1000 + i) + separator;
+        call.messages += "MESSAGE NUMBER " + std::to_string(i) + " FOR THE PAGER" + separator;
+    }
+    return call;
+}
+
+Scenario Prompt()
+{
+    Scenario scenario;
+    scenario.dialDelayMs = 0;
+    scenario.answerDelayMs = 0;
+    return scenario;
+}
+
+void ReportSteps(benchmark::State &state, const SessionOutcome &outcome)
+{
+    double longest = 0;
+    for (const auto &step : app->steps)
+        longest = std::max(longest, step.milliseconds);
+    state.counters["longest_step_ms"] = longest;
+    state.counters["steps"] = static_cast<double>(app->steps.size());
+    state.counters["result"] = outcome.code;
+}
+
+void BM_Session(benchmark::State &state)
+{
+    const int blocks = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        app->steps.clear();
+        const SessionOutcome outcome = RunSession(Prompt(), CallWithBlocks(blocks));
+        state.SetIterationTime(outcome.seconds);
+        ReportSteps(state, outcome);
+
+        const auto &received = outcome.line.blocks;
+        if (outcome.code != 0 || received.size() < 2) {
+            state.SkipWithError("the session did not deliver its blocks");
+            return;
+        }
+        const auto first = received.front().arrived;
+        const auto last = received.back().arrived;
+        const double interval =
+            std::chrono::duration<double, std::milli>(last - first).count() /
+            static_cast<double>(received.size() - 1);
+        double work = 0;
+        for (const auto &step : app->steps)
+            if (step.start >= first && step.start < last)
+                work += step.milliseconds;
+        work /= static_cast<double>(received.size() - 1);
+        state.counters["block_interval_ms"] = interval;
+        state.counters["step_work_ms"] = work;
+        state.counters["waiting_share"] = 1.0 - work / interval;
+    }
+}
+BENCHMARK(BM_Session)->Arg(4)->Arg(16)->Arg(48)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_SessionUnderFlood(benchmark::State &state)
+{
+    Scenario scenario = Prompt();
+    scenario.logon = LogonAnswer::Flood;
+    for (auto _ : state) {
+        app->steps.clear();
+        const SessionOutcome outcome = RunSession(scenario, CallWithBlocks(1));
+        state.SetIterationTime(outcome.seconds);
+        ReportSteps(state, outcome);
+    }
+}
+BENCHMARK(BM_SessionUnderFlood)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    StepTimingApplication application(argc, argv);
+    app = &application;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

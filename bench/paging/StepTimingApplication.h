@@ -1,0 +1,23 @@
+#pragma once
+// A QApplication that times every timer tick delivered to the paging status window, i.e. every
+// session step, from outside the library.
+
+#include <QApplication>
+
+#include <chrono>
+#include <vector>
+
+class StepTimingApplication : public QApplication {
+public:
+    using Clock = std::chrono::steady_clock;
+    struct Step {
+        Clock::time_point start;
+        double milliseconds;
+    };
+
+    StepTimingApplication(int &argc, char **argv);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+    std::vector<Step> steps;
+};

@@ -1,11 +1,14 @@
 // Sessions that fail on the line: the code, what the terminal got, and that each ends within its
 // time-outs whatever the line sends.
 
+#include "Comm.h"
 #include "PageCall.h"
 #include "TapFrame.h"
 
 #include <QApplication>
 #include <QtTest>
+
+#include <cstdlib>
 
 using namespace twsim;
 
@@ -21,6 +24,7 @@ bool Contains(const std::string &text, const std::string &part)
 class SessionFailureTest : public QObject {
     Q_OBJECT
 private slots:
+    void portRefused();
     void dialFails_data();
     void dialFails();
     void carrierLost_data();
@@ -29,6 +33,26 @@ private slots:
     void noiseAroundAnswers();
     void floodAfterLogon();
 };
+
+void SessionFailureTest::portRefused()
+{
+    // Held by another open: refused before anything reaches the line.
+    LineSimulator sim(Scenario{});
+    setenv("TELLWAVE_COM1", sim.slavePath().c_str(), 1);
+    const int held = twcomm::OpenComm("COM1", 1024, 1024);
+    QVERIFY(held >= 0);
+    PageCall call;
+    QCOMPARE(call.Run(), std::int16_t(12));
+    QCOMPARE(call.resultText, std::string("OpenComm Error - The COM port is already open."));
+    QCOMPARE(twcomm::CloseComm(held), 0);
+    sim.Stop();
+    QVERIFY(sim.record().received.empty());
+
+    setenv("TELLWAVE_COM1", "/dev/no-such-port", 1);
+    QCOMPARE(call.Run(), std::int16_t(5));
+    QCOMPARE(call.resultText,
+             std::string("OpenComm Error - The device identifier is invalid or unsupported."));
+}
 
 void SessionFailureTest::dialFails_data()
 {

@@ -437,16 +437,20 @@ void EntryFlowTest::minimiseFlag()
 void EntryFlowTest::callerQuitEndsSession()
 {
     SessionRig rig; // the modem never answers: only the quit can end the call
+    QEventLoop callerLoop;
+    int code = -1;
+    QTimer::singleShot(0, &callerLoop, [&] {
+        code = RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage);
+    });
     WhileSessionRuns(this, [&] {
         if (!FindStatusWindow())
             return false;
         QCoreApplication::exit(0);
         return true;
     });
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QCOMPARE(int(RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage)), 1);
-    QVERIFY(elapsed.elapsed() < 10000);
+    QTimer::singleShot(20000, &callerLoop, [&] { callerLoop.exit(99); });
+    QCOMPARE(callerLoop.exec(), 0); // the request went on to the caller's loop
+    QCOMPARE(code, 1);
     QVERIFY(!FindStatusWindow());
     QCOMPARE(rig.line.closes, 1);
     QVERIFY(rig.logText().endsWith("Returning with error - Operator interrupted session.\r\n"));

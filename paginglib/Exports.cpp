@@ -16,6 +16,25 @@ void UseRealLine()
         InstallLineSeams(&CommLinePort(), &SystemClock());
 }
 
+// The ten arguments all entry points with separate texts share.
+PageArguments FirstTen(char *portName, char *speed, char *initScript, char *dialCommand,
+                       char *numberText, char *pagerIds, char *blockLimit, char *messages,
+                       char *logPath, char *result)
+{
+    PageArguments a;
+    a.portName = portName;
+    a.speed = speed;
+    a.initScript = initScript;
+    a.dialCommand = dialCommand;
+    a.numberText = numberText;
+    a.pagerIds = pagerIds;
+    a.blockLimit = blockLimit;
+    a.messages = messages;
+    a.logPath = logPath;
+    a.result = result;
+    return a;
+}
+
 } // namespace
 
 extern "C" {
@@ -28,17 +47,8 @@ TELLWAV_API int16_t KESTRELPAGE(char *portName, char *speed, char *initScript, c
                                 int16_t windowLeft)
 {
     UseRealLine();
-    PageArguments a;
-    a.portName = portName;
-    a.speed = speed;
-    a.initScript = initScript;
-    a.dialCommand = dialCommand;
-    a.numberText = numberText;
-    a.pagerIds = pagerIds;
-    a.blockLimit = blockLimit;
-    a.messages = messages;
-    a.logPath = logPath;
-    a.result = result;
+    PageArguments a = FirstTen(portName, speed, initScript, dialCommand, numberText, pagerIds,
+                               blockLimit, messages, logPath, result);
     a.reserved[0] = reserved1;
     a.reserved[1] = reserved2;
     a.reserved[2] = reserved3;
@@ -55,18 +65,9 @@ TELLWAV_API int16_t SEND_ALPHA_PAGE(char *portName, char *speed, char *initScrip
                                     char *blockLimit, char *messages, char *logPath, char *result)
 {
     UseRealLine();
-    PageArguments a;
-    a.portName = portName;
-    a.speed = speed;
-    a.initScript = initScript;
-    a.dialCommand = dialCommand;
-    a.numberText = numberText;
-    a.pagerIds = pagerIds;
-    a.blockLimit = blockLimit;
-    a.messages = messages;
-    a.logPath = logPath;
-    a.result = result;
-    return RunPagingRequest(a, EntryPoint::SendAlphaPage);
+    return RunPagingRequest(FirstTen(portName, speed, initScript, dialCommand, numberText,
+                                     pagerIds, blockLimit, messages, logPath, result),
+                            EntryPoint::SendAlphaPage);
 }
 
 TELLWAV_API int16_t KESTRELPAGECOMBINED(const char *request, char *result)

@@ -96,6 +96,7 @@ private slots:
     void sessionInNestedLoop();
     void closingTheWindow_data();
     void closingTheWindow();
+    void statusWindowPaints();
     void minimiseFlag_data();
     void minimiseFlag();
     void callerQuitEndsSession(); // last: the quit request stays with the application
@@ -403,6 +404,36 @@ void EntryFlowTest::closingTheWindow()
     QVERIFY(!FindStatusWindow());
     QCOMPARE(rig.line.closes, 1);
     QCOMPARE(rig.line.escapes.back(), twcomm::CLRRTS); // ClosePort dropped the line
+}
+
+void EntryFlowTest::statusWindowPaints()
+{
+    SessionRig rig; // the clock stands still: the init script's first pause never ends
+    rig.request.init = "AT~ATZ~";
+    QImage image;
+    int textStart = 0;
+    WhileSessionRuns(this, [&] {
+        QWidget *w = FindStatusWindow();
+        if (!w)
+            return false;
+        image = w->grab().toImage();
+        textStart = QFontMetrics(w->font()).horizontalAdvance(QString(24, QLatin1Char(' ')));
+        w->close();
+        return true;
+    });
+    QCOMPARE(int(RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage)), 1);
+    QCOMPARE(image.size(), QSize(306, 50));
+    QCOMPARE(image.pixelColor(305, 49), QColor(192, 192, 192));
+    int firstDark = -1;
+    for (int x = 0; x < image.width() && firstDark < 0; ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 96) {
+                firstDark = x;
+                break;
+            }
+    // "Initializing" is drawn from column 24 of the blank-filled field.
+    QVERIFY2(firstDark >= textStart && firstDark < textStart + 20,
+             qPrintable(QStringLiteral("text starts at x %1, expected about %2").arg(firstDark).arg(textStart)));
 }
 
 void EntryFlowTest::minimiseFlag_data()

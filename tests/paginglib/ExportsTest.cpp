@@ -114,25 +114,21 @@ void ExportsTest::absurdTexts()
     QByteArray limit("99999999999999999999"), log = dir.filePath(QStringLiteral("l")).toLocal8Bit();
     QByteArray reserved(5000, 'R'), minimise(300, 'y'), suffix(3000, 'S'), extra(400, '9');
     QByteArray result(KESTREL_RESULT_SIZE, '\x7f');
-    const int16_t code =
-        kestrelPage(port.data(), speed.data(), init.data(), dial.data(), number.data(),
-                    ids.data(), limit.data(), messages.data(), log.data(), result.data(),
-                    reserved.data(), reserved.data(), reserved.data(), minimise.data(),
-                    suffix.data(), extra.data(), INT16_MAX, INT16_MIN);
+    auto call = [&] {
+        return kestrelPage(port.data(), speed.data(), init.data(), dial.data(), number.data(),
+                           ids.data(), limit.data(), messages.data(), log.data(), result.data(),
+                           reserved.data(), reserved.data(), reserved.data(), minimise.data(),
+                           suffix.data(), extra.data(), INT16_MAX, INT16_MIN);
+    };
     // A million carets make a million pager ids against one message.
-    QCOMPARE(code, int16_t(KR_COUNT_MISMATCH));
+    QCOMPARE(call(), int16_t(KR_COUNT_MISMATCH));
     QCOMPARE(qstrlen(init.constData()), 79u);
     QCOMPARE(qstrlen(dial.constData()), 19u);
     QCOMPARE(qstrlen(reserved.constData()), 5000u); // refused before the reserved texts are cut
 
     messages = QByteArray(1 << 20, '^');
     messages[0] = 'M'; // a broadcast to the million ids
-    const int16_t opened =
-        kestrelPage(port.data(), speed.data(), init.data(), dial.data(), number.data(),
-                    ids.data(), limit.data(), messages.data(), log.data(), result.data(),
-                    reserved.data(), reserved.data(), reserved.data(), minimise.data(),
-                    suffix.data(), extra.data(), INT16_MAX, INT16_MIN);
-    QCOMPARE(opened, int16_t(KR_OPEN_BADID));
+    QCOMPARE(call(), int16_t(KR_OPEN_BADID));
     QCOMPARE(QByteArray(result.constData()),
              QByteArray("OpenComm Error - The device identifier is invalid or unsupported."));
     QCOMPARE(qstrlen(reserved.constData()), 80u);

@@ -9,14 +9,14 @@
 #include "PageCall.h"
 #include "StepTimingApplication.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
 StepTimingApplication *app = nullptr;
 
@@ -67,9 +67,8 @@ void BM_Session(benchmark::State &state)
         }
         const auto first = received.front().arrived;
         const auto last = received.back().arrived;
-        const double interval =
-            std::chrono::duration<double, std::milli>(last - first).count() /
-            static_cast<double>(received.size() - 1);
+        const double interval = std::chrono::duration<double, std::milli>(last - first).count() /
+                                static_cast<double>(received.size() - 1);
         double work = 0;
         for (const auto &step : app->steps)
             if (step.start >= first && step.start < last)
@@ -80,7 +79,13 @@ void BM_Session(benchmark::State &state)
         state.counters["waiting_share"] = 1.0 - work / interval;
     }
 }
-BENCHMARK(BM_Session)->Arg(4)->Arg(16)->Arg(48)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Session)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(48)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 void BM_SessionUnderFlood(benchmark::State &state)
 {

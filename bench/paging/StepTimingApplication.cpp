@@ -11,6 +11,7 @@ bool StepTimingApplication::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     const Clock::time_point start = Clock::now();
     const bool handled = QApplication::notify(receiver, event);
-    steps.push_back({start, std::chrono::duration<double, std::milli>(Clock::now() - start).count()});
+    steps.push_back(
+        {start, std::chrono::duration<double, std::milli>(Clock::now() - start).count()});
     return handled;
 }

@@ -3,11 +3,11 @@
 // session step, from outside the library.
 
 #include <QApplication>
-
 #include <chrono>
 #include <vector>
 
-class StepTimingApplication : public QApplication {
+class StepTimingApplication : public QApplication
+{
 public:
     using Clock = std::chrono::steady_clock;
     struct Step {

@@ -6,6 +6,7 @@
 // that instead of failing, while a real port gets and checks every setting.
 
 #include "Comm.h"
+
 #include "LineSettings.h"
 #include "PortNames.h"
 #include "PortTable.h"
@@ -13,9 +14,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <new>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -23,8 +24,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace twcomm {
-namespace {
+namespace twcomm
+{
+namespace
+{
 
 // Unix98 pseudo-terminal slaves use majors 136 to 143, the old BSD ones major 3.
 bool IsPseudoTerminal(int fd)
@@ -240,8 +243,8 @@ int GetCommError(int id, ComStat *stat)
         }
         if (stat) {
             const std::size_t held = port.receiveTail - port.receiveHead;
-            stat->inQueue =
-                static_cast<std::uint16_t>(std::min<std::size_t>(held + QueueCount(port.fd, FIONREAD), MostQueued));
+            stat->inQueue = static_cast<std::uint16_t>(
+                std::min<std::size_t>(held + QueueCount(port.fd, FIONREAD), MostQueued));
             stat->outQueue = QueueCount(port.fd, TIOCOUTQ);
             stat->status = 0;
         }
@@ -265,11 +268,24 @@ long EscapeCommFunction(int id, int function)
     int line;
     unsigned long request;
     switch (function) {
-    case SETDTR: line = TIOCM_DTR; request = TIOCMBIS; break;
-    case CLRDTR: line = TIOCM_DTR; request = TIOCMBIC; break;
-    case SETRTS: line = TIOCM_RTS; request = TIOCMBIS; break;
-    case CLRRTS: line = TIOCM_RTS; request = TIOCMBIC; break;
-    default: return IE_DEFAULT;
+    case SETDTR:
+        line = TIOCM_DTR;
+        request = TIOCMBIS;
+        break;
+    case CLRDTR:
+        line = TIOCM_DTR;
+        request = TIOCMBIC;
+        break;
+    case SETRTS:
+        line = TIOCM_RTS;
+        request = TIOCMBIS;
+        break;
+    case CLRRTS:
+        line = TIOCM_RTS;
+        request = TIOCMBIC;
+        break;
+    default:
+        return IE_DEFAULT;
     }
     return PortTable::Instance().With(id, [line, request](OpenPort &port) {
         if (ioctl(port.fd, request, &line) == 0)

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-namespace twcomm {
+namespace twcomm
+{
 
 // Results of OpenComm (negative) and of the other calls that fail.
 inline constexpr int IE_BADID = -1;     // no such port, or the device does not exist

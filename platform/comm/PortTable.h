@@ -7,7 +7,8 @@
 #include <memory>
 #include <mutex>
 
-namespace twcomm {
+namespace twcomm
+{
 
 // Counts of line errors the driver has seen, to tell new ones from old.
 struct LineErrorCounts {
@@ -33,7 +34,8 @@ struct OpenPort {
     std::size_t receiveTail = 0; // end of the bytes held
 };
 
-class PortTable {
+class PortTable
+{
 public:
     static constexpr int Capacity = 16;
 

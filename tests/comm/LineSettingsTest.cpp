@@ -7,7 +7,8 @@
 
 using namespace twcomm;
 
-class LineSettingsTest : public QObject {
+class LineSettingsTest : public QObject
+{
     Q_OBJECT
 private slots:
     void realPortFlags_data();
@@ -25,12 +26,18 @@ void LineSettingsTest::realPortFlags_data()
     QTest::addColumn<uint>("parity");
     QTest::addColumn<bool>("twoStopBits");
     QTest::addColumn<uint>("speed");
-    QTest::newRow("2400 E 7 1") << QByteArray("COM1:2400,E,7,1") << uint(CS7) << uint(PARENB) << false << uint(B2400);
-    QTest::newRow("9600 N 8 1") << QByteArray("COM1:9600,N,8,1") << uint(CS8) << 0u << false << uint(B9600);
-    QTest::newRow("300 O 7 2") << QByteArray("COM1:300,O,7,2") << uint(CS7) << uint(PARENB | PARODD) << true << uint(B300);
-    QTest::newRow("1200 M 8 1") << QByteArray("COM1:1200,M,8,1") << uint(CS8) << uint(PARENB | PARODD | CMSPAR) << false << uint(B1200);
-    QTest::newRow("1200 S 6 1") << QByteArray("COM1:1200,S,6,1") << uint(CS6) << uint(PARENB | CMSPAR) << false << uint(B1200);
-    QTest::newRow("110 N 5 1.5") << QByteArray("COM1:110,N,5,1.5") << uint(CS5) << 0u << true << uint(B110);
+    QTest::newRow("2400 E 7 1") << QByteArray("COM1:2400,E,7,1") << uint(CS7) << uint(PARENB)
+                                << false << uint(B2400);
+    QTest::newRow("9600 N 8 1") << QByteArray("COM1:9600,N,8,1") << uint(CS8) << 0u << false
+                                << uint(B9600);
+    QTest::newRow("300 O 7 2") << QByteArray("COM1:300,O,7,2") << uint(CS7) << uint(PARENB | PARODD)
+                               << true << uint(B300);
+    QTest::newRow("1200 M 8 1") << QByteArray("COM1:1200,M,8,1") << uint(CS8)
+                                << uint(PARENB | PARODD | CMSPAR) << false << uint(B1200);
+    QTest::newRow("1200 S 6 1") << QByteArray("COM1:1200,S,6,1") << uint(CS6)
+                                << uint(PARENB | CMSPAR) << false << uint(B1200);
+    QTest::newRow("110 N 5 1.5") << QByteArray("COM1:110,N,5,1.5") << uint(CS5) << 0u << true
+                                 << uint(B110);
 }
 
 void LineSettingsTest::realPortFlags()
@@ -73,7 +80,8 @@ void LineSettingsTest::refusedValues_data()
     QTest::newRow("speed 14400") << 14400u << 8 << int(NOPARITY) << int(ONESTOPBIT) << IE_BAUDRATE;
     QTest::newRow("4 data bits") << 2400u << 4 << int(NOPARITY) << int(ONESTOPBIT) << IE_BYTESIZE;
     QTest::newRow("parity 5") << 2400u << 8 << 5 << int(ONESTOPBIT) << IE_DEFAULT;
-    QTest::newRow("1.5 stop bits with 8 data bits") << 2400u << 8 << int(NOPARITY) << int(ONE5STOPBITS) << IE_DEFAULT;
+    QTest::newRow("1.5 stop bits with 8 data bits")
+        << 2400u << 8 << int(NOPARITY) << int(ONE5STOPBITS) << IE_DEFAULT;
     QTest::newRow("stop bits 3") << 2400u << 8 << int(NOPARITY) << 3 << IE_DEFAULT;
 }
 

@@ -6,13 +6,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdlib>
 #include <vector>
 
-namespace twsim {
-namespace {
+namespace twsim
+{
+namespace
+{
 
 // A writable copy: the library cuts some texts in the caller's buffer.
 std::vector<char> Buffer(const std::string &text)

@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-namespace twsim {
+namespace twsim
+{
 
 struct PageCall {
     std::string port = "COM1";

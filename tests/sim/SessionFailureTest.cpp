@@ -7,12 +7,12 @@
 
 #include <QApplication>
 #include <QtTest>
-
 #include <cstdlib>
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
 bool Contains(const std::string &text, const std::string &part)
 {
@@ -21,7 +21,8 @@ bool Contains(const std::string &text, const std::string &part)
 
 } // namespace
 
-class SessionFailureTest : public QObject {
+class SessionFailureTest : public QObject
+{
     Q_OBJECT
 private slots:
     void portRefused();
@@ -59,7 +60,8 @@ void SessionFailureTest::dialFails_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("word");
     QTest::newRow("busy") << int(DialAnswer::Busy) << QByteArray("\r\nBUSY\r\n");
-    QTest::newRow("no dial tone") << int(DialAnswer::NoDialTone) << QByteArray("\r\nNO DIALTONE\r\n");
+    QTest::newRow("no dial tone") << int(DialAnswer::NoDialTone)
+                                  << QByteArray("\r\nNO DIALTONE\r\n");
     QTest::newRow("no carrier") << int(DialAnswer::NoCarrier) << QByteArray("\r\nNO CARRIER\r\n");
 }
 
@@ -92,8 +94,9 @@ void SessionFailureTest::carrierLost_data()
     // During the log-on the loss counts as a missing go-ahead.
     QTest::newRow("awaiting go-ahead") << int(IdPrompt::AfterConnect) << int(LogonAnswer::NoCarrier)
                                        << int(BlockAnswer::Ack) << 21;
-    QTest::newRow("awaiting block answer") << int(IdPrompt::AfterConnect) << int(LogonAnswer::GoAhead)
-                                           << int(BlockAnswer::NoCarrier) << 19;
+    QTest::newRow("awaiting block answer")
+        << int(IdPrompt::AfterConnect) << int(LogonAnswer::GoAhead) << int(BlockAnswer::NoCarrier)
+        << 19;
 }
 
 void SessionFailureTest::carrierLost()

@@ -9,7 +9,8 @@
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
 QWidget *StatusWindow()
 {
@@ -21,7 +22,8 @@ QWidget *StatusWindow()
 
 } // namespace
 
-class SessionInterruptTest : public QObject {
+class SessionInterruptTest : public QObject
+{
     Q_OBJECT
 private slots:
     void secondCallDuringSession();

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace twsim {
+namespace twsim
+{
 
 struct ReceivedBlock {
     std::string pagerId;
@@ -15,7 +16,7 @@ struct ReceivedBlock {
 };
 
 struct SimRecord {
-    std::string received;                  // every byte, in order
+    std::string received;                   // every byte, in order
     std::vector<std::string> modemCommands; // command lines without their CR
     std::vector<std::string> logons;        // ESC "PG1" ... CR, whole
     std::vector<ReceivedBlock> blocks;      // every block, repeats included

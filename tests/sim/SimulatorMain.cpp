@@ -4,7 +4,8 @@
 //                [--nak N] [--reject PAGERID]...
 //
 // Prints the slave device to put in TELLWAVE_COM1..4, serves calls until interrupted, then lists
-// the blocks it received.
+// the blocks it received. A pseudo-terminal shows no DTR, so the modem hangs up only when the
+// terminal ends the call: after a call that broke off, start the simulator again.
 
 #include "LineSimulator.h"
 
@@ -17,7 +18,8 @@
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
 volatile std::sig_atomic_t interrupted = 0;
 
@@ -38,9 +40,9 @@ int Usage()
 int main(int argc, char **argv)
 {
     const std::map<std::string, DialAnswer> dialAnswers = {
-        {"connect", DialAnswer::Connect},     {"busy", DialAnswer::Busy},
+        {"connect", DialAnswer::Connect},       {"busy", DialAnswer::Busy},
         {"nodialtone", DialAnswer::NoDialTone}, {"noanswer", DialAnswer::NoAnswer},
-        {"nocarrier", DialAnswer::NoCarrier}, {"silence", DialAnswer::Silence},
+        {"nocarrier", DialAnswer::NoCarrier},   {"silence", DialAnswer::Silence},
     };
     Scenario scenario;
     for (int i = 1; i < argc; ++i) {

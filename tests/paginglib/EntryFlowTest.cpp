@@ -86,6 +86,8 @@ private slots:
     void refusals_data();
     void refusals();
     void nullArguments();
+    void singleNullArgument_data();
+    void singleNullArgument();
     void portFailures_data();
     void portFailures();
     void cutsInCallerBuffers();
@@ -182,6 +184,37 @@ void EntryFlowTest::nullArguments()
     rig.line.openResult = twcomm::IE_BADID; // what the port layer says to an empty name
     QCOMPARE(int(RunCombinedRequest("|||||1|20|x", nullptr)), 5);
     QCOMPARE(QByteArray::fromStdString(rig.line.openedName), QByteArray());
+}
+
+void EntryFlowTest::singleNullArgument_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("code");
+    // Every argument but the lists and the block limit may be missing: the call then goes on
+    // to the port, which this line refuses.
+    const char *names[] = {"port",    "speed",  "init",     "dial",      "number",    "ids",
+                           "limit",   "messages", "log",    "result",    "reserved1", "reserved2",
+                           "reserved3", "minimise", "suffix", "extra"};
+    const int codes[] = {5, 5, 5, 5, 5, 4, 27, 4, 5, 5, 5, 5, 5, 5, 5, 5};
+    for (int i = 0; i < 16; ++i)
+        QTest::newRow(names[i]) << i << codes[i];
+}
+
+void EntryFlowTest::singleNullArgument()
+{
+    QFETCH(int, index);
+    QFETCH(int, code);
+    SessionRig rig;
+    rig.line.openResult = twcomm::IE_BADID;
+    PageArguments a = rig.request.arguments();
+    char **fields[] = {&a.portName,    &a.speed,       &a.initScript,  &a.dialCommand,
+                      &a.numberText,  &a.pagerIds,    &a.blockLimit,  &a.messages,
+                      &a.logPath,     &a.result,      &a.reserved[0], &a.reserved[1],
+                      &a.reserved[2], &a.minimize,    &a.dialSuffix,  &a.extraSeconds};
+    *fields[index] = nullptr;
+    QCOMPARE(int(RunPagingRequest(a, EntryPoint::KestrelPage)), code);
+    if (a.result)
+        QCOMPARE(CString(rig.request.result), QByteArray(ResultText(code)));
 }
 
 void EntryFlowTest::portFailures_data()

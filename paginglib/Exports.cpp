@@ -8,7 +8,8 @@
 
 using namespace tellwav;
 
-namespace {
+namespace
+{
 
 void UseRealLine()
 {
@@ -40,11 +41,10 @@ PageArguments FirstTen(char *portName, char *speed, char *initScript, char *dial
 extern "C" {
 
 TELLWAV_API int16_t KESTRELPAGE(char *portName, char *speed, char *initScript, char *dialCommand,
-                                char *numberText, char *pagerIds, char *blockLimit,
-                                char *messages, char *logPath, char *result, char *reserved1,
-                                char *reserved2, char *reserved3, char *minimize,
-                                char *dialSuffix, char *extraSeconds, int16_t windowTop,
-                                int16_t windowLeft)
+                                char *numberText, char *pagerIds, char *blockLimit, char *messages,
+                                char *logPath, char *result, char *reserved1, char *reserved2,
+                                char *reserved3, char *minimize, char *dialSuffix,
+                                char *extraSeconds, int16_t windowTop, int16_t windowLeft)
 {
     UseRealLine();
     PageArguments a = FirstTen(portName, speed, initScript, dialCommand, numberText, pagerIds,
@@ -65,8 +65,8 @@ TELLWAV_API int16_t SEND_ALPHA_PAGE(char *portName, char *speed, char *initScrip
                                     char *blockLimit, char *messages, char *logPath, char *result)
 {
     UseRealLine();
-    return RunPagingRequest(FirstTen(portName, speed, initScript, dialCommand, numberText,
-                                     pagerIds, blockLimit, messages, logPath, result),
+    return RunPagingRequest(FirstTen(portName, speed, initScript, dialCommand, numberText, pagerIds,
+                                     blockLimit, messages, logPath, result),
                             EntryPoint::SendAlphaPage);
 }
 
@@ -76,12 +76,14 @@ TELLWAV_API int16_t KESTRELPAGECOMBINED(const char *request, char *result)
     return RunCombinedRequest(request, result);
 }
 
-TELLWAV_API int32_t KESTRELWNDPROC(void *window, uint16_t message, uint16_t wParam,
-                                   int32_t lParam)
+TELLWAV_API int32_t KESTRELWNDPROC(void *window, uint16_t message, uint16_t wParam, int32_t lParam)
 {
     return WindowProcedure(window, message, wParam, lParam);
 }
 
-TELLWAV_API int16_t WEP(int16_t) { return 1; }
+TELLWAV_API int16_t WEP(int16_t)
+{
+    return 1;
+}
 
 } // extern "C"

@@ -12,24 +12,35 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 
 inline constexpr unsigned QueueSize = 1024;
 
 int OpenFailureCode(int value)
 {
     switch (value) {
-    case twcomm::IE_BADID: return KR_OPEN_BADID;
-    case twcomm::IE_BAUDRATE: return KR_OPEN_BAUDRATE;
-    case twcomm::IE_BYTESIZE: return KR_OPEN_BYTESIZE;
-    case twcomm::IE_DEFAULT: return KR_OPEN_DEFAULT;
-    case twcomm::IE_HARDWARE: return KR_OPEN_HARDWARE;
-    case twcomm::IE_MEMORY: return KR_OPEN_MEMORY;
-    case twcomm::IE_NOPEN: return KR_OPEN_NOPEN;
-    case twcomm::IE_OPEN: return KR_OPEN_ALREADY_OPEN;
-    default: return KR_OPEN_UNKNOWN;
+    case twcomm::IE_BADID:
+        return KR_OPEN_BADID;
+    case twcomm::IE_BAUDRATE:
+        return KR_OPEN_BAUDRATE;
+    case twcomm::IE_BYTESIZE:
+        return KR_OPEN_BYTESIZE;
+    case twcomm::IE_DEFAULT:
+        return KR_OPEN_DEFAULT;
+    case twcomm::IE_HARDWARE:
+        return KR_OPEN_HARDWARE;
+    case twcomm::IE_MEMORY:
+        return KR_OPEN_MEMORY;
+    case twcomm::IE_NOPEN:
+        return KR_OPEN_NOPEN;
+    case twcomm::IE_OPEN:
+        return KR_OPEN_ALREADY_OPEN;
+    default:
+        return KR_OPEN_UNKNOWN;
     }
 }
 
@@ -120,9 +131,15 @@ int RunInitScript()
             s.pauseSecond = now;
             s.initScriptPosition = static_cast<std::int16_t>(i + 1);
             return 1;
-        case '!': SetModemLines(twcomm::CLRDTR, twcomm::CLRRTS); break;
-        case '`': SetModemLines(twcomm::SETDTR, twcomm::SETRTS); break;
-        default: WriteToPort(&c, 1); break;
+        case '!':
+            SetModemLines(twcomm::CLRDTR, twcomm::CLRRTS);
+            break;
+        case '`':
+            SetModemLines(twcomm::SETDTR, twcomm::SETRTS);
+            break;
+        default:
+            WriteToPort(&c, 1);
+            break;
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 // caller's own quit request.
 
 #include "EntryFlow.h"
+
 #include "PagingSession.h"
 #include "ResultTable.h"
 #include "SessionRig.h"
@@ -15,7 +16,8 @@
 
 using namespace tellwav;
 
-namespace {
+namespace
+{
 
 // Answers like a modem and a paging terminal that accept everything; `answerBlocks` and
 // `answerLogoff` switch those answers off.
@@ -76,11 +78,15 @@ QByteArray LogLine(const char *prefix, const QByteArray &text)
     return QByteArray(prefix).append(text).append("\r\n");
 }
 
-QByteArray CString(const std::string &buffer) { return QByteArray(buffer.c_str()); }
+QByteArray CString(const std::string &buffer)
+{
+    return QByteArray(buffer.c_str());
+}
 
 } // namespace
 
-class EntryFlowTest : public QObject {
+class EntryFlowTest : public QObject
+{
     Q_OBJECT
 private slots:
     void refusals_data();
@@ -122,12 +128,12 @@ void EntryFlowTest::refusals_data()
                                            << QByteArray("COM1") << 4 << false;
     QTest::newRow("nothing at all") << QByteArray("") << QByteArray("") << QByteArray("20")
                                     << QByteArray("COM1") << 26 << false;
-    QTest::newRow("every message empty") << QByteArray("1") << QByteArray("^")
-                                         << QByteArray("20") << QByteArray("COM1") << 26 << false;
+    QTest::newRow("every message empty") << QByteArray("1") << QByteArray("^") << QByteArray("20")
+                                         << QByteArray("COM1") << 26 << false;
     QTest::newRow("empty broadcast") << QByteArray("1^2") << QByteArray("^^") << QByteArray("20")
                                      << QByteArray("COM1") << 26 << false;
-    QTest::newRow("broadcast to nobody") << QByteArray("") << QByteArray("HI^^")
-                                         << QByteArray("20") << QByteArray("COM1") << 4 << false;
+    QTest::newRow("broadcast to nobody") << QByteArray("") << QByteArray("HI^^") << QByteArray("20")
+                                         << QByteArray("COM1") << 4 << false;
     QTest::newRow("limit 0") << QByteArray("1") << QByteArray("a") << QByteArray("0")
                              << QByteArray("COM1") << 27 << false;
     QTest::newRow("limit letters") << QByteArray("1") << QByteArray("a") << QByteArray("abc")
@@ -144,9 +150,8 @@ void EntryFlowTest::refusals_data()
                              << QByteArray("COM1") << 5 << true;
     QTest::newRow("port name too long") << QByteArray("1") << QByteArray("a") << QByteArray("20")
                                         << QByteArray("COM123") << 5 << false;
-    QTest::newRow("order: counts before length") << QByteArray("1") << QByteArray("")
-                                                 << QByteArray("0") << QByteArray("COM1") << 4
-                                                 << false;
+    QTest::newRow("order: counts before length")
+        << QByteArray("1") << QByteArray("") << QByteArray("0") << QByteArray("COM1") << 4 << false;
 }
 
 void EntryFlowTest::refusals()
@@ -192,8 +197,8 @@ void EntryFlowTest::singleNullArgument_data()
     QTest::addColumn<int>("code");
     // Every argument but the lists and the block limit may be missing: the call then goes on
     // to the port, which this line refuses.
-    const char *names[] = {"port",    "speed",  "init",     "dial",      "number",    "ids",
-                           "limit",   "messages", "log",    "result",    "reserved1", "reserved2",
+    const char *names[] = {"port",      "speed",    "init",   "dial",   "number",    "ids",
+                           "limit",     "messages", "log",    "result", "reserved1", "reserved2",
                            "reserved3", "minimise", "suffix", "extra"};
     const int codes[] = {5, 5, 5, 5, 5, 4, 27, 4, 5, 5, 5, 5, 5, 5, 5, 5};
     for (int i = 0; i < 16; ++i)
@@ -207,10 +212,10 @@ void EntryFlowTest::singleNullArgument()
     SessionRig rig;
     rig.line.openResult = twcomm::IE_BADID;
     PageArguments a = rig.request.arguments();
-    char **fields[] = {&a.portName,    &a.speed,       &a.initScript,  &a.dialCommand,
-                      &a.numberText,  &a.pagerIds,    &a.blockLimit,  &a.messages,
-                      &a.logPath,     &a.result,      &a.reserved[0], &a.reserved[1],
-                      &a.reserved[2], &a.minimize,    &a.dialSuffix,  &a.extraSeconds};
+    char **fields[] = {&a.portName,    &a.speed,    &a.initScript,  &a.dialCommand,
+                       &a.numberText,  &a.pagerIds, &a.blockLimit,  &a.messages,
+                       &a.logPath,     &a.result,   &a.reserved[0], &a.reserved[1],
+                       &a.reserved[2], &a.minimize, &a.dialSuffix,  &a.extraSeconds};
     *fields[index] = nullptr;
     QCOMPARE(int(RunPagingRequest(a, EntryPoint::KestrelPage)), code);
     if (a.result)
@@ -336,8 +341,8 @@ void EntryFlowTest::combinedRequest()
     QCOMPARE(QByteArray(s.password), QByteArray("ABC"));
     QCOMPARE(int(s.blockLimit), 40);
     QVERIFY(s.minimized);
-    QVERIFY(rig.logText().endsWith(
-        QByteArray("Returning with init error - OpenComm Error - The COM port is already open.\r\n")));
+    QVERIFY(rig.logText().endsWith(QByteArray(
+        "Returning with init error - OpenComm Error - The COM port is already open.\r\n")));
 }
 
 void EntryFlowTest::longLogPathKeepsNoLog()
@@ -345,7 +350,8 @@ void EntryFlowTest::longLogPathKeepsNoLog()
     SessionRig rig;
     rig.line.openResult = twcomm::IE_BADID;
     QByteArray dir = rig.dir.path().toLocal8Bit() + '/';
-    rig.request.log = dir.toStdString() + std::string(std::size_t(std::max(1, 81 - int(dir.size()))), 'L');
+    rig.request.log =
+        dir.toStdString() + std::string(std::size_t(std::max(1, 81 - int(dir.size()))), 'L');
     QCOMPARE(rig.request.log.size(), std::size_t(81));
     QCOMPARE(int(RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage)), 5);
     QVERIFY(QDir(rig.dir.path()).entryList(QDir::Files).isEmpty());
@@ -381,7 +387,8 @@ void EntryFlowTest::sessionInNestedLoop()
     QCOMPARE(code, 0);
     QCOMPARE(CString(rig.request.result), QByteArray("Successful."));
     QCOMPARE(nestedCode, int(KR_BUSY));
-    QCOMPARE(CString(second.result), QByteArray("Returning with init error - The Pager DLL is busy"));
+    QCOMPARE(CString(second.result),
+             QByteArray("Returning with init error - The Pager DLL is busy"));
     QVERIFY(callerTicks > 5);
     QCOMPARE(windowSize, QSize(306, 50));
     QCOMPARE(windowPos, QPoint(60, 40));
@@ -405,11 +412,13 @@ void EntryFlowTest::closingTheWindow_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("lastLine");
     QTest::newRow("block answer") << SessionState::AwaitBlockAnswer << 1
-                                  << QByteArray("Returning with error - Operator interrupted session.");
-    QTest::newRow("log-off after success") << SessionState::AwaitTerminalHangup << 0
-                                           << QByteArray("Successful Return - Successful.");
+                                  << QByteArray(
+                                         "Returning with error - Operator interrupted session.");
+    QTest::newRow("log-off after success")
+        << SessionState::AwaitTerminalHangup << 0 << QByteArray("Successful Return - Successful.");
     QTest::newRow("init script") << SessionState::InitModem << 1
-                                 << QByteArray("Returning with error - Operator interrupted session.");
+                                 << QByteArray(
+                                        "Returning with error - Operator interrupted session.");
 }
 
 void EntryFlowTest::closingTheWindow()
@@ -466,7 +475,9 @@ void EntryFlowTest::statusWindowPaints()
             }
     // "Initializing" is drawn from column 24 of the blank-filled field.
     QVERIFY2(firstDark >= textStart && firstDark < textStart + 20,
-             qPrintable(QStringLiteral("text starts at x %1, expected about %2").arg(firstDark).arg(textStart)));
+             qPrintable(QStringLiteral("text starts at x %1, expected about %2")
+                            .arg(firstDark)
+                            .arg(textStart)));
 }
 
 void EntryFlowTest::minimiseFlag_data()

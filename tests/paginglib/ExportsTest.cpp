@@ -11,7 +11,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using KestrelPage = int16_t (*)(char *, char *, char *, char *, char *, char *, char *, char *,
                                 char *, char *, char *, char *, char *, char *, char *, char *,
@@ -23,7 +24,8 @@ using WndProc = int32_t (*)(void *, uint16_t, uint16_t, int32_t);
 using Wep = int16_t (*)(int16_t);
 
 // The master side of a pseudo-terminal whose slave stands in for COM1.
-class PseudoTerminal {
+class PseudoTerminal
+{
 public:
     PseudoTerminal()
     {
@@ -42,7 +44,8 @@ public:
 
 } // namespace
 
-class ExportsTest : public QObject {
+class ExportsTest : public QObject
+{
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -96,8 +99,8 @@ void ExportsTest::nullArguments()
                          0),
              int16_t(KR_COUNT_MISMATCH));
     int dummy = 0;
-    for (int message : {KESTREL_WM_TIMER, KESTREL_WM_CLOSE, KESTREL_WM_DESTROY, KESTREL_WM_PAINT,
-                        0x7777}) {
+    for (int message :
+         {KESTREL_WM_TIMER, KESTREL_WM_CLOSE, KESTREL_WM_DESTROY, KESTREL_WM_PAINT, 0x7777}) {
         QCOMPARE(wndProc(nullptr, uint16_t(message), 0, 0), 0);
         QCOMPARE(wndProc(&dummy, uint16_t(message), 1, -1), 0); // not the status window: ignored
     }
@@ -149,9 +152,9 @@ void ExportsTest::withoutApplication()
     char port[] = "COM1", speed[] = "2400", init[] = "", dial[] = "", number[] = "555";
     char ids[] = "1", limit[] = "80", messages[] = "HELLO";
     char result[KESTREL_RESULT_SIZE];
-    QCOMPARE(sendAlphaPage(port, speed, init, dial, number, ids, limit, messages, log.data(),
-                           result),
-             int16_t(KR_NO_WINDOW));
+    QCOMPARE(
+        sendAlphaPage(port, speed, init, dial, number, ids, limit, messages, log.data(), result),
+        int16_t(KR_NO_WINDOW));
     QCOMPARE(QByteArray(result), QByteArray("Could not create window."));
     QFile file(QString::fromLocal8Bit(log));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -159,9 +162,9 @@ void ExportsTest::withoutApplication()
     QVERIFY(text.contains("COM1:2400,E,7,1\r\n")); // the port was opened and set
     QVERIFY(text.endsWith("Returning with error - Could not create window.\r\n"));
     // The port was released: a second call opens it again.
-    QCOMPARE(sendAlphaPage(port, speed, init, dial, number, ids, limit, messages, log.data(),
-                           result),
-             int16_t(KR_NO_WINDOW));
+    QCOMPARE(
+        sendAlphaPage(port, speed, init, dial, number, ids, limit, messages, log.data(), result),
+        int16_t(KR_NO_WINDOW));
 }
 
 QTEST_APPLESS_MAIN(ExportsTest)

@@ -53,20 +53,40 @@ int SessionRig::prepare()
     return InitPort() == 0 ? 0 : Session().resultCode;
 }
 
-int SessionRig::step() { return SessionStep(); }
+int SessionRig::step()
+{
+    return SessionStep();
+}
 
 int SessionRig::playStep()
 {
     switch (state()) {
-    case SessionState::InitModem: clock.now += 1; break; // ends the script's pauses
-    case SessionState::AwaitModemOk: line.deliver("OK\r\n"); break;
-    case SessionState::AwaitConnect: line.deliver("CONNECT 2400\r\n"); break;
-    case SessionState::AwaitIdPrompt: line.deliver("ID="); break;
-    case SessionState::AwaitGoAhead: line.deliver("\x1b[p\r"); break;
-    case SessionState::SendFirstBlock: break;
-    case SessionState::AwaitBlockAnswer: line.deliver("\x06\r"); break;
-    case SessionState::AwaitTerminalHangup: line.deliver("\x1b\x04\r"); break;
-    case SessionState::AwaitNoCarrier: line.deliver("NO CARRIER\r\n"); break;
+    case SessionState::InitModem:
+        clock.now += 1;
+        break; // ends the script's pauses
+    case SessionState::AwaitModemOk:
+        line.deliver("OK\r\n");
+        break;
+    case SessionState::AwaitConnect:
+        line.deliver("CONNECT 2400\r\n");
+        break;
+    case SessionState::AwaitIdPrompt:
+        line.deliver("ID=");
+        break;
+    case SessionState::AwaitGoAhead:
+        line.deliver("\x1b[p\r");
+        break;
+    case SessionState::SendFirstBlock:
+        break;
+    case SessionState::AwaitBlockAnswer:
+        line.deliver("\x06\r");
+        break;
+    case SessionState::AwaitTerminalHangup:
+        line.deliver("\x1b\x04\r");
+        break;
+    case SessionState::AwaitNoCarrier:
+        line.deliver("NO CARRIER\r\n");
+        break;
     }
     return step();
 }
@@ -92,7 +112,10 @@ int SessionRig::finish()
     return -1;
 }
 
-QString SessionRig::logFile() const { return dir.filePath(QStringLiteral("pager.log")); }
+QString SessionRig::logFile() const
+{
+    return dir.filePath(QStringLiteral("pager.log"));
+}
 
 QByteArray SessionRig::logText() const
 {

@@ -33,7 +33,8 @@ struct RequestTexts {
     tellwav::PageArguments arguments();
 };
 
-class SessionRig {
+class SessionRig
+{
 public:
     FakeLine line;
     FakeClock clock;

@@ -115,6 +115,7 @@ void SessionFailureTest::carrierLost()
     const SessionOutcome outcome = RunSession(scenario, call);
 
     QCOMPARE(outcome.code, code);
+    QVERIFY(outcome.portReleased);
     QVERIFY(Contains(outcome.log, "COM1 IN:\r\nNO CARRIER\r\n"));
     QVERIFY(outcome.line.blocks.size() <= 1);
     QCOMPARE(outcome.line.endOfTransactions, 0);
@@ -134,6 +135,7 @@ void SessionFailureTest::sixthNak()
     QCOMPARE(outcome.code, 23);
     QCOMPARE(outcome.resultText, text);
     QCOMPARE(outcome.line.blocks.size(), std::size_t(6));
+    QVERIFY(outcome.portReleased);
     for (const ReceivedBlock &block : outcome.line.blocks)
         QCOMPARE(block.text, std::string("FIRST"));
     // The session gives up without an end of transaction: it only waits for the terminal.

@@ -74,6 +74,7 @@ void SessionInterruptTest::operatorClosesStatusWindow()
     const std::string text = "Operator interrupted session.";
     QVERIFY(closed);
     QCOMPARE(outcome.code, 1);
+    QVERIFY(outcome.portReleased);
     QCOMPARE(outcome.resultText, text);
     QVERIFY(outcome.seconds < 10);
     QCOMPARE(outcome.line.endOfTransactions, 0);

@@ -53,6 +53,7 @@ void SessionTest::twoMessages()
 
     QCOMPARE(outcome.code, 0);
     QCOMPARE(outcome.resultText, std::string("Successful."));
+    QVERIFY(outcome.portReleased);
     QCOMPARE(Bytes(outcome.line.received),
              Bytes("AT\r"
                    "ATDT5551234\r"

@@ -61,15 +61,16 @@ QWidget *FindStatusWindow()
     return nullptr;
 }
 
-// Runs `action` every 10 ms of the nested loop until it gives true.
-QTimer *WhileSessionRuns(QObject *owner, std::function<bool()> action)
+// Runs `action` every 10 ms of the nested loop until it gives true; ends with its owner.
+std::unique_ptr<QTimer> WhileSessionRuns(std::function<bool()> action)
 {
-    auto *timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, action] {
+    auto timer = std::make_unique<QTimer>();
+    QTimer *raw = timer.get();
+    QObject::connect(raw, &QTimer::timeout, raw, [raw, action] {
         if (action())
-            timer->stop();
+            raw->stop();
     });
-    timer->start(10);
+    raw->start(10);
     return timer;
 }
 
@@ -374,7 +375,7 @@ void EntryFlowTest::sessionInNestedLoop()
     int nestedCode = -1;
     QSize windowSize;
     QPoint windowPos;
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         ++callerTicks;
         if (QWidget *w = FindStatusWindow(); w && nestedCode < 0) {
             windowSize = w->size();
@@ -433,7 +434,7 @@ void EntryFlowTest::closingTheWindow()
     terminal.attach(rig.line);
     rig.clock.advancePerReading = closeIn == SessionState::InitModem ? 0 : 1;
     rig.request.init = "AT~ATZ~";
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         QWidget *w = FindStatusWindow();
         if (!w || Session().state != closeIn)
             return false;
@@ -454,7 +455,7 @@ void EntryFlowTest::statusWindowPaints()
     rig.request.init = "AT~ATZ~";
     QImage image;
     int textStart = 0;
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         QWidget *w = FindStatusWindow();
         if (!w)
             return false;
@@ -497,7 +498,7 @@ void EntryFlowTest::minimiseFlag()
     SessionRig rig;
     rig.request.minimize = flag.toStdString();
     int seen = -1;
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         QWidget *w = FindStatusWindow();
         if (!w)
             return false;
@@ -517,7 +518,7 @@ void EntryFlowTest::callerQuitEndsSession()
     QTimer::singleShot(0, &callerLoop, [&] {
         code = RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage);
     });
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         if (!FindStatusWindow())
             return false;
         QCoreApplication::exit(0);

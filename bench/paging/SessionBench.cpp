@@ -3,8 +3,9 @@
 // Counters: block_interval_ms, the time per block (between blocks arriving at the terminal);
 // step_work_ms, the time the library's steps take per block; waiting_share, the part of a block's
 // time spent waiting for the next 250 ms step; longest_step_ms, the longest single step of the
-// session. The flood run sends garbage at full speed in place of the go-ahead: its longest step
-// shows what reading from a hostile line costs.
+// session, with the median and the longest step's processor time beside it (a lone long step on
+// a busy machine is the scheduler's, not the library's). The flood run sends garbage at full speed
+// in place of the go-ahead: its longest step shows what reading from a hostile line costs.
 
 #include "PageCall.h"
 #include "StepTimingApplication.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <vector>
 
 using namespace twsim;
 
@@ -43,11 +45,22 @@ Scenario Prompt()
 
 void ReportSteps(benchmark::State &state, const SessionOutcome &outcome)
 {
-    double longest = 0;
-    for (const auto &step : app->steps)
-        longest = std::max(longest, step.milliseconds);
-    state.counters["longest_step_ms"] = longest;
-    state.counters["steps"] = static_cast<double>(app->steps.size());
+    std::vector<double> durations;
+    double longestCpu = 0;
+    for (const auto &step : app->steps) {
+        durations.push_back(step.milliseconds);
+        longestCpu = std::max(longestCpu, step.cpuMilliseconds);
+    }
+    std::sort(durations.begin(), durations.end());
+    const auto at = [&durations](double share) {
+        return durations.empty()
+                   ? 0.0
+                   : durations[static_cast<std::size_t>(share * (durations.size() - 1))];
+    };
+    state.counters["median_step_ms"] = at(0.5);
+    state.counters["longest_step_ms"] = at(1.0);
+    state.counters["longest_step_cpu_ms"] = longestCpu;
+    state.counters["steps"] = static_cast<double>(durations.size());
     state.counters["result"] = outcome.code;
 }
 

@@ -12,7 +12,8 @@ public:
     using Clock = std::chrono::steady_clock;
     struct Step {
         Clock::time_point start;
-        double milliseconds;
+        double milliseconds;    // wall clock
+        double cpuMilliseconds; // this thread's processor time: without the scheduler's pauses
     };
 
     StepTimingApplication(int &argc, char **argv);

@@ -58,36 +58,36 @@ int SessionRig::step()
     return SessionStep();
 }
 
-int SessionRig::playStep()
+std::string_view SessionRig::usualAnswer() const
 {
     switch (state()) {
     case SessionState::InitModem:
-        clock.now += 1;
-        break; // ends the script's pauses
+        return {};
     case SessionState::AwaitModemOk:
-        line.deliver("OK\r\n");
-        break;
+        return "OK\r\n";
     case SessionState::AwaitConnect:
-        line.deliver("CONNECT 2400\r\n");
-        break;
+        return "CONNECT 2400\r\n";
     case SessionState::AwaitIdPrompt:
-        line.deliver("ID=");
-        break;
+        return "ID=";
     case SessionState::AwaitGoAhead:
-        line.deliver("\x1b[p\r");
-        break;
+        return "\x1b[p\r";
     case SessionState::SendFirstBlock:
-        break;
+        return {};
     case SessionState::AwaitBlockAnswer:
-        line.deliver("\x06\r");
-        break;
+        return "\x06\r";
     case SessionState::AwaitTerminalHangup:
-        line.deliver("\x1b\x04\r");
-        break;
+        return "\x1b\x04\r";
     case SessionState::AwaitNoCarrier:
-        line.deliver("NO CARRIER\r\n");
-        break;
+        return "NO CARRIER\r\n";
     }
+    return {};
+}
+
+int SessionRig::playStep()
+{
+    if (state() == SessionState::InitModem)
+        clock.now += 1; // ends the script's pauses
+    line.deliver(usualAnswer());
     return step();
 }
 

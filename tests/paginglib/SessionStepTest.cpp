@@ -42,6 +42,8 @@ private slots:
     void logOnPassword();
     void suffixDial();
     void longDialFitsWhole();
+    void randomLineAlwaysEnds_data();
+    void randomLineAlwaysEnds();
 };
 
 void SessionStepTest::normalCourse()
@@ -556,6 +558,54 @@ void SessionStepTest::longDialFitsWhole()
     QCOMPARE(rig.prepare(), 0);
     rig.reach(SessionState::AwaitConnect);
     QCOMPARE(rig.line.writes.back(), std::string(19, 'D') + std::string(50, '7') + "\r");
+}
+
+void SessionStepTest::randomLineAlwaysEnds_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 1234u, 99991u, 31337u, 5u, 8u, 13u, 21u, 34u, 55u})
+        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+void SessionStepTest::randomLineAlwaysEnds()
+{
+    // Noise mixed with real answers, arriving in chunks of any size while the clock jumps:
+    // the session must end, and every buffer must hold.
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    using namespace std::string_view_literals;
+    const std::string_view answers[] = {"OK\r\n"sv,   "CONNECT 1200\r\n"sv, "ID="sv,
+                                        "\x1b[p\r"sv, "\x06\r"sv,           "\x15\r"sv,
+                                        "\x1e\r"sv,   "\x1b\x04\r"sv,       "NO CARRIER\r\n"sv,
+                                        "BUSY\r\n"sv, "\b\b\b"sv,           "\0\0"sv};
+    SessionRig rig;
+    rig.request.ids = "1^22^333";
+    rig.request.messages = "ONE TWO THREE FOUR FIVE^^";
+    rig.request.limit = "8";
+    QCOMPARE(rig.prepare(), 0);
+    int steps = 0;
+    for (; steps < 20000; ++steps) {
+        const int noise = random.bounded(40);
+        for (int i = 0; i < noise; ++i)
+            rig.line.toRead += char(random.bounded(256));
+        switch (random.bounded(4)) {
+        case 0:
+            rig.line.deliver(answers[random.bounded(int(std::size(answers)))]);
+            break;
+        case 1:
+        case 2:
+            rig.line.deliver(rig.usualAnswer());
+            break;
+        default:
+            break;
+        }
+        rig.clock.now += random.bounded(3);
+        if (rig.step() == 1)
+            break;
+        QVERIFY(std::strlen(Session().inputText) <= std::size_t(InputCapacity));
+    }
+    QVERIFY(steps < 20000);
+    QVERIFY(std::strlen(Session().resultText) <= std::size_t(ResultTextCapacity));
 }
 
 QTEST_APPLESS_MAIN(SessionStepTest)

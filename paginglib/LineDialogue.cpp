@@ -62,8 +62,10 @@ void SendDialText(const char *text, std::size_t length)
     PagingSession &s = Session();
     Line().flush(s.portId, TransmitQueueIndex);
     Line().flush(s.portId, ReceiveQueueIndex);
-    WriteLogFormat("%s - Dialing %s", s.portName, s.number);
-    SetStatusText(ScratchLine());
+    char *line = ScratchLine();
+    std::snprintf(line, ScratchCapacity + 1, "%s - Dialing %s", s.portName, s.number);
+    WriteLogLine(line);
+    SetStatusText(line);
     WriteToPort(text, static_cast<int>(length));
 }
 
@@ -84,12 +86,11 @@ int OpenAndConfigurePort()
         SetResult(OpenFailureCode(s.portId));
         return -1;
     }
-    WriteLogFormat("%s:%ld,%c,%d,1", s.portName, static_cast<long>(s.baudRate), s.parity,
-                   s.dataBits);
+    char definition[64];
+    std::snprintf(definition, sizeof definition, "%s:%ld,%c,%d,1", s.portName,
+                  static_cast<long>(s.baudRate), s.parity, s.dataBits);
+    WriteLogLine(definition);
     twcomm::Dcb dcb;
-    // The definition text is still in the scratch line; copy it before anything reuses it.
-    char definition[ScratchCapacity + 1];
-    CopyBounded(definition, ScratchLine());
     if (Line().buildDcb(definition, &dcb) < 0) {
         SetResult(KR_BUILD_DCB);
         return -1;

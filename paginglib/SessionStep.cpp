@@ -36,9 +36,8 @@ void LogOn()
 {
     const PagingSession &s = Session();
     SetStatusText("Sending Password");
-    const char *password = s.password[0] == NoPasswordMarker ? ""
-                           : s.password[0] == '\0'           ? DefaultPassword()
-                                                             : s.password;
+    const bool none = s.password[0] == NoPasswordMarker && s.password[1] == '\0';
+    const char *password = none ? "" : s.password[0] == '\0' ? DefaultPassword() : s.password;
     char text[sizeof LogOnPrefix + 1 + sizeof s.password + 1];
     std::snprintf(text, sizeof text, "%s1%s\r", LogOnPrefix, password);
     SendText(text);

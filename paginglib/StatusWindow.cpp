@@ -36,6 +36,8 @@ public:
         grey.setColor(QPalette::Window, LightGrey);
         setPalette(grey);
         setAutoFillBackground(true);
+        // Its closing ends a session, never the caller's application.
+        setAttribute(Qt::WA_QuitOnClose, false);
     }
 
     bool painting = false;
@@ -47,7 +49,7 @@ public:
         QPainter painter(this);
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(LightGrey);
-        // The text's top edge stands at y 2, as the field was laid out.
+        // y 2 is the top of the text, so the baseline lies one ascent lower.
         painter.drawText(0, 2 + painter.fontMetrics().ascent(),
                          QString::fromLatin1(StatusField(), StatusFieldWidth));
     }

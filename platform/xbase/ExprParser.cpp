@@ -340,7 +340,7 @@ private:
                 if (!arg)
                     return arg;
                 const std::size_t argNumber = call.args.size();
-                if (argNumber < 3 && node(*arg).type != info->argTypes[argNumber])
+                if (argNumber < std::size_t(info->maxArgs) && node(*arg).type != info->argTypes[argNumber])
                     return fail("argument " + std::to_string(argNumber + 1) + " of " +
                                     std::string(info->name) + " must be " +
                                     exprTypeName(info->argTypes[argNumber]) + ", not " +

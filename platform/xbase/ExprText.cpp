@@ -62,7 +62,9 @@ void xbaseStr(double value, int width, int decimals, char *out)
     int written = -1;
     if (std::isfinite(value)) {
         const double scale = std::pow(10.0, decimals);
-        double rounded = std::round(value * scale) / scale;
+        // Nudge by a few units in the last place so that a decimal half stored a hair low in
+        // binary (1.005) still rounds up, as xBase users expect.
+        double rounded = std::round(value * scale * (1 + 1e-13)) / scale;
         if (!std::isfinite(rounded)) // the scaling overflowed; printf rounds well enough there
             rounded = value;
         if (rounded == 0)

@@ -47,13 +47,8 @@ std::string_view callCharacters(const ExprTree &tree, const ExprNode &n, const E
     case ExprFunc::Lower: {
         const std::string_view source = evalCharacters(tree, n.args[0], record, at + n.length);
         const bool up = n.func == ExprFunc::Upper;
-        for (std::size_t i = 0; i < source.size(); ++i) {
-            const char c = source[i];
-            if (up)
-                at[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-            else
-                at[i] = c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-        }
+        for (std::size_t i = 0; i < source.size(); ++i)
+            at[i] = up ? asciiUpper(source[i]) : asciiLower(source[i]);
         return {at, source.size()};
     }
     case ExprFunc::Trim: return trimRight(evalCharacters(tree, n.args[0], record, at));

@@ -30,18 +30,6 @@ constexpr ExprFunctionInfo functions[] = {
     {ExprFunc::Recno, "RECNO", 0, 0, {N, N, N}, N},
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-bool beginsWith(std::string_view upperName, std::string_view word)
-{
-    if (word.size() > upperName.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (upper(word[i]) != upperName[i])
-            return false;
-    return true;
-}
-
 // A numeric argument that is a literal, so that it fixes a length at compile time.
 bool constantArg(const ExprNode &call, std::span<const ExprNode> nodes, std::size_t i, int &value)
 {
@@ -58,7 +46,7 @@ const ExprFunctionInfo *findExprFunction(std::string_view name)
     const ExprFunctionInfo *prefixMatch = nullptr;
     int prefixMatches = 0;
     for (const auto &f : functions) {
-        if (!beginsWith(f.name, name))
+        if (!beginsName(f.name, name))
             continue;
         if (name.size() == f.name.size())
             return &f;

@@ -1,5 +1,7 @@
 #include "ExprLexer.h"
 
+#include "ExprText.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -9,18 +11,6 @@ namespace {
 
 bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-bool equalsUpper(std::string_view word, std::string_view upperName)
-{
-    if (word.size() != upperName.size())
-        return false;
-    for (std::size_t i = 0; i < word.size(); ++i)
-        if (upper(word[i]) != upperName[i])
-            return false;
-    return true;
-}
-
 // Dotted words: .T. .F. .Y. .N. .AND. .OR. .NOT.
 bool dottedKind(std::string_view word, ExprTokenKind &kind)
 {
@@ -32,7 +22,7 @@ bool dottedKind(std::string_view word, ExprTokenKind &kind)
                  {"AND", ExprTokenKind::And}, {"OR", ExprTokenKind::Or},
                  {"NOT", ExprTokenKind::Not}};
     for (const auto &w : words)
-        if (equalsUpper(word, w.name)) {
+        if (sameName(word, w.name)) {
             kind = w.kind;
             return true;
         }

@@ -15,18 +15,6 @@ namespace {
 // must not make us allocate without bound.
 constexpr std::size_t maxScratch = std::size_t(1) << 20;
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-
-bool sameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
-            return false;
-    return true;
-}
-
 std::string describe(const ExprToken &token)
 {
     switch (token.kind) {
@@ -296,7 +284,7 @@ private:
             n.op = ExprOp::Field;
             n.position = token.position;
             n.field = i;
-            n.fieldType = upper(f.type);
+            n.fieldType = asciiUpper(f.type);
             n.length = static_cast<std::size_t>(std::max(f.width, 0));
             switch (n.fieldType) {
             case 'C': n.type = ExprType::Character; break;

@@ -80,6 +80,18 @@ void xbaseStr(double value, int width, int decimals, char *out)
     std::memcpy(out + pad, text, static_cast<std::size_t>(written));
 }
 
+bool beginsName(std::string_view name, std::string_view text)
+{
+    if (text.size() > name.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (asciiUpper(text[i]) != asciiUpper(name[i]))
+            return false;
+    return true;
+}
+
+bool sameName(std::string_view a, std::string_view b) { return a.size() == b.size() && beginsName(a, b); }
+
 std::string_view trimRight(std::string_view text)
 {
     std::size_t end = text.size();

@@ -425,6 +425,10 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     if (!key)
         return Status::error(d.path + ": tag " + std::string(name) + ": " + key.message());
     if (!d.index) {
+        // Other openers would not know of a new index file and would leave it behind.
+        if (!d.exclusive())
+            return Status::error(d.path + ": creating the index " + d.indexPath +
+                                 " needs the table opened exclusively");
         auto file = File::create(d.indexPath);
         if (!file)
             return file.status();

@@ -2,7 +2,6 @@
 
 #include "platform/xbase/CdxEndian.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace xbase::cdx {
@@ -53,7 +52,9 @@ Status Pager::load()
 
 Result<bool> Pager::refresh()
 {
-    assert(!changed_);
+    // A change still pending when the lock is taken again never made it to its commit.
+    if (changed_)
+        discard();
     std::array<std::uint8_t, 12> head{};
     if (Status s = store_.read(0, head); !s)
         return s;

@@ -29,6 +29,7 @@ public:
     // Reads the file's size and the stamp at its start; fails on a file no index can be.
     Status load();
     // Re-reads the stamp; true (and every cache dropped) when another writer changed the file.
+    // A change left uncommitted (its commit failed) is discarded first.
     Result<bool> refresh();
 
     // Bumped whenever a cached node may have changed; cursors compare it to trust their leaf.

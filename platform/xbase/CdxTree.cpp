@@ -1,7 +1,6 @@
 #include "platform/xbase/CdxTree.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace xbase::cdx {
 

@@ -31,13 +31,9 @@ Status DbfTable::create(const std::string &path, const DbfHeader &header)
 
 Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
 {
-    auto file = File::open(path);
+    auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive
-                                                : File::LockMode::Shared);
-        !s)
-        return s;
     auto size = file->size();
     if (!size)
         return size.status();

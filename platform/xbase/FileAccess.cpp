@@ -73,6 +73,16 @@ Result<File> File::open(const std::string &path, OpenMode mode)
     return File(fd, path);
 }
 
+Result<File> File::openLocked(const std::string &path, LockMode mode)
+{
+    auto file = open(path);
+    if (!file)
+        return file.status();
+    if (Status s = file->lockOpenMode(mode); !s)
+        return s;
+    return file;
+}
+
 Result<File> File::create(const std::string &path, bool truncateExisting)
 {
     const int flags =

@@ -35,6 +35,9 @@ public:
 
     // Opens an existing file. Fails (naming the path and the system's reason) if it is missing.
     static Result<File> open(const std::string &path, OpenMode mode = OpenMode::ReadWrite);
+    // Opens an existing file for reading and writing and takes its open-mode lock (see
+    // lockOpenMode): how a table's files are opened.
+    static Result<File> openLocked(const std::string &path, LockMode mode);
     // Creates a new file; fails if it already exists unless `truncateExisting`.
     static Result<File> create(const std::string &path, bool truncateExisting = false);
 
@@ -77,6 +80,11 @@ private:
     int fd_ = -1;
     std::string path_;
 };
+
+inline File::LockMode openModeLock(bool exclusive)
+{
+    return exclusive ? File::LockMode::Exclusive : File::LockMode::Shared;
+}
 
 // Holds a byte-range lock for a scope; releases it on destruction.
 class RangeLock {

@@ -218,7 +218,14 @@ Result<RangeLock> DbfTable::lockHeader()
 
 Result<RangeLock> DbfTable::lockRecord(std::uint32_t record)
 {
-    return RangeLock::take(file_, dbf::recordLockOffset(record), 1, File::LockMode::Exclusive);
+    // Another program may hold a record lock while its user edits the record: wait a while,
+    // never for ever.
+    auto lock = RangeLock::takeWithin(file_, dbf::recordLockOffset(record), 1,
+                                      File::LockMode::Exclusive, std::chrono::seconds(5));
+    if (!lock)
+        return Status::error(path() + ": record " + std::to_string(record) +
+                             " is locked by another user");
+    return lock;
 }
 
 } // namespace xbase

@@ -13,6 +13,7 @@
 
 #include "platform/xbase/Status.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -70,6 +71,10 @@ public:
     Status lockRange(std::uint64_t offset, std::uint64_t length, LockMode mode,
                      Wait wait = Wait::Yes);
     Status unlockRange(std::uint64_t offset, std::uint64_t length);
+    // Like lockRange, retrying for at most `patience` before reporting the conflict: for locks
+    // another program may hold for as long as its user edits a record.
+    Status lockRangeWithin(std::uint64_t offset, std::uint64_t length, LockMode mode,
+                           std::chrono::milliseconds patience);
 
     void close();
 
@@ -92,6 +97,8 @@ public:
     RangeLock() = default;
     static Result<RangeLock> take(File &file, std::uint64_t offset, std::uint64_t length,
                                   File::LockMode mode, File::Wait wait = File::Wait::Yes);
+    static Result<RangeLock> takeWithin(File &file, std::uint64_t offset, std::uint64_t length,
+                                        File::LockMode mode, std::chrono::milliseconds patience);
     RangeLock(RangeLock &&other) noexcept;
     RangeLock &operator=(RangeLock &&other) noexcept;
     RangeLock(const RangeLock &) = delete;

@@ -453,6 +453,13 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 return s;
             pager_.releasePage(step.offset);
             above.erase(slot);
+        } else if (Result<bool> merged = chunks.size() == 1 ? mergeIfSparse(step, parent.index,
+                                                                             chunks.front(), above)
+                                                            : Result<bool>(false);
+                   !merged) {
+            return merged.status();
+        } else if (*merged) {
+            // `above` already lost the entry of the page that was merged away.
         } else {
             std::vector<std::uint32_t> pages{step.offset};
             for (std::size_t i = 1; i < chunks.size(); ++i) {
@@ -483,6 +490,60 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
         content = std::move(above);
     }
     return Status::ok();
+}
+
+// A node left under a quarter full moves in with a neighbour under the same parent when the two
+// fit in one page, so that removals do not leave the tree full of nearly empty pages. (Only
+// sparse nodes merge: merging half-full ones would split again at the next insert.)
+Result<bool> Tree::mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
+                                 std::vector<Entry> &above)
+{
+    const Node &old = *step.node;
+    const bool sparse = old.leaf ? leafBytes(content, keyLength_) < kPageSize / 4
+                                 : content.size() < interiorCapacity(keyLength_) / 4;
+    if (!sparse)
+        return false;
+    const auto fits = [&](std::span<const Entry> all) {
+        return old.leaf ? leafFits(all, keyLength_) : all.size() <= interiorCapacity(keyLength_);
+    };
+    for (const bool right : {true, false}) {
+        if (right ? slot + 1 >= above.size() : slot == 0)
+            continue;
+        const std::uint32_t other = above[right ? slot + 1 : slot - 1].child;
+        if (other != (right ? old.right : old.left))
+            continue; // the links disagree with the parent: leave it to check()
+        Result<std::shared_ptr<const Node>> neighbour = pager_.node(other, keyLength_);
+        if (!neighbour)
+            return neighbour.status();
+        const Node &n = **neighbour;
+        if (n.leaf != old.leaf)
+            continue;
+        std::vector<Entry> all;
+        all.reserve(content.size() + n.entries.size());
+        const std::vector<Entry> &lower = right ? content : n.entries;
+        const std::vector<Entry> &upper = right ? n.entries : content;
+        all.insert(all.end(), lower.begin(), lower.end());
+        all.insert(all.end(), upper.begin(), upper.end());
+        if (!fits(all))
+            continue;
+        // The left page of the two keeps the entries; the right one is freed.
+        const std::uint32_t keep = right ? step.offset : other;
+        const std::uint32_t drop = right ? other : step.offset;
+        Node merged;
+        merged.leaf = old.leaf;
+        merged.left = right ? old.left : n.left;
+        merged.right = right ? n.right : old.right;
+        merged.entries = std::move(all);
+        if (Status s = relink(merged.right, keep, std::nullopt); !s)
+            return s;
+        const std::size_t keptSlot = right ? slot : slot - 1;
+        above[keptSlot] = separatorOf(merged.entries, keep);
+        above.erase(above.begin() + static_cast<std::ptrdiff_t>(keptSlot + 1));
+        pager_.putNode(keep, merged, keyLength_);
+        pager_.releasePage(drop);
+        return true;
+    }
+    return false;
 }
 
 // A root with a single child takes over the child's entries, so the tree loses a level.

@@ -100,7 +100,7 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     return shared;
 }
 
-void Pager::putNode(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
+void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                     std::uint32_t minRecnoCapacity)
 {
     PageCache::Page page;
@@ -108,7 +108,7 @@ void Pager::putNode(std::uint32_t offset, const Node &node, std::uint16_t keyLen
     pages_.write(offset, page);
     if (nodes_.size() >= nodeCapacity_)
         nodes_.clear();
-    nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(node)};
+    nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(std::move(node))};
     changed_ = true;
     ++generation_;
 }

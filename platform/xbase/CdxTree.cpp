@@ -388,7 +388,7 @@ Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
         copy.left = *left;
     if (right)
         copy.right = *right;
-    pager_.putNode(offset, copy, keyLength_);
+    pager_.putNode(offset, std::move(copy), keyLength_);
     return Status::ok();
 }
 
@@ -409,7 +409,7 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 root.leaf = old.leaf || chunks.empty();
                 if (!chunks.empty())
                     root.entries = std::move(chunks.front());
-                pager_.putNode(step.offset, root, keyLength_);
+                pager_.putNode(step.offset, std::move(root), keyLength_);
                 return collapseRoot();
             }
             // The root splits: its entries move to new pages, and it rises one level, as many
@@ -431,14 +431,14 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                     n.right = i + 1 == chunks.size() ? kNoPage : pages[i + 1];
                     n.entries = std::move(chunks[i]);
                     above.push_back(separatorOf(n.entries, pages[i]));
-                    pager_.putNode(pages[i], n, keyLength_);
+                    pager_.putNode(pages[i], std::move(n), keyLength_);
                 }
                 leaf = false;
                 chunks = partition(std::move(above), false, keyLength_, appendAtEnd);
             }
             root.leaf = false;
             root.entries = std::move(chunks.front());
-            pager_.putNode(step.offset, root, keyLength_);
+            pager_.putNode(step.offset, std::move(root), keyLength_);
             return Status::ok();
         }
 
@@ -476,7 +476,7 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 n.right = i + 1 == chunks.size() ? old.right : pages[i + 1];
                 n.entries = std::move(chunks[i]);
                 separators.push_back(separatorOf(n.entries, pages[i]));
-                pager_.putNode(pages[i], n, keyLength_);
+                pager_.putNode(pages[i], std::move(n), keyLength_);
             }
             if (pages.size() > 1)
                 if (Status s = relink(old.right, pages.back(), std::nullopt); !s)
@@ -539,7 +539,7 @@ Result<bool> Tree::mergeIfSparse(const Step &step, std::size_t slot, std::vector
         const std::size_t keptSlot = right ? slot : slot - 1;
         above[keptSlot] = separatorOf(merged.entries, keep);
         above.erase(above.begin() + static_cast<std::ptrdiff_t>(keptSlot + 1));
-        pager_.putNode(keep, merged, keyLength_);
+        pager_.putNode(keep, std::move(merged), keyLength_);
         pager_.releasePage(drop);
         return true;
     }
@@ -562,7 +562,7 @@ Status Tree::collapseRoot()
         Node promoted = **child;
         promoted.root = true;
         promoted.left = promoted.right = kNoPage;
-        pager_.putNode(root_, promoted, keyLength_);
+        pager_.putNode(root_, std::move(promoted), keyLength_);
         pager_.releasePage(childOffset);
     }
     return Status::ok();

@@ -285,6 +285,26 @@ Result<std::uint32_t> Table::append(const Record &record)
     std::string image(record.image());
     if (Status s = d.storeMemos(record, image, {}); !s)
         return s;
+    // A record copied from another one carries that one's memo blocks: give the new record its
+    // own copy, or a later rewrite of either memo would change both.
+    for (std::size_t i = 0; i < d.layout->size(); ++i) {
+        const FieldInfo &f = (*d.layout)[i];
+        if (f.type != FieldType::Memo || record.pendingMemos().count(i) || !d.memo)
+            continue;
+        auto block = d.memoBlock(image, i, record.recordNumber());
+        if (!block)
+            return block.status();
+        if (*block == 0)
+            continue;
+        auto text = d.memo->read(*block);
+        if (!text)
+            return text.status();
+        auto copy = d.memo->write(*text, 0, d.syncEach());
+        if (!copy)
+            return copy.status();
+        encodeMemoReference(*copy, std::span<char>(image.data() + f.offset,
+                                                   static_cast<std::size_t>(f.width)));
+    }
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();

@@ -273,6 +273,23 @@ private slots:
         QCOMPARE(std::string(c.record().raw(3)), std::string(10, ' '));
     }
 
+    void appendedCopyGetsItsOwnMemo()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(Table::create(dir.path("m"), msgLogFields()));
+        auto table = Table::open(dir.path("m"), ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        XB_VERIFY_OK(appendTexts(**table, {"", "", "A", "original text", ""}));
+        auto first = (*table)->read(1);
+        XB_VERIFY_OK(first);
+        XB_VERIFY_OK((*table)->append(*first)); // a copy of record 1, memo reference and all
+        Cursor c(**table);
+        XB_VERIFY_OK(c.setText("MSG", "changed")); // fits in place
+        XB_VERIFY_OK(c.skip());
+        QCOMPARE(*c.text("MSG"), std::string("original text"));
+        QVERIFY(c.record().raw(3) != (*table)->read(1)->raw(3));
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QString>("file");

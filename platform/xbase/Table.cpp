@@ -88,8 +88,15 @@ void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t
     keys[tagNo - 1].key(*exprRecord, out);
 }
 
+Status Table::Impl::checkWritable() const
+{
+    return readOnly ? Status::error(path + ": the table is open read-only") : Status::ok();
+}
+
 Status Table::Impl::checkImage(const Record &record) const
 {
+    if (Status s = checkWritable(); !s)
+        return s;
     if (record.image().size() != dbf.header().recordLength || record.layout() != layout)
         return Status::error(path + ": the record does not belong to this table");
     return Status::ok();
@@ -425,6 +432,8 @@ Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sort
 Status Table::addTag(std::string_view name, std::string_view keyExpression)
 {
     Impl &d = *impl_;
+    if (Status s = d.checkWritable(); !s)
+        return s;
     auto key = Expression::compileKey(keyExpression, d.schema);
     if (!key)
         return Status::error(d.path + ": tag " + std::string(name) + ": " + key.message());
@@ -486,6 +495,8 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
 Status Table::reindex()
 {
     Impl &d = *impl_;
+    if (Status s = d.checkWritable(); !s)
+        return s;
     if (!d.exclusive())
         return Status::error(d.path + ": re-indexing needs the table opened exclusively");
     if (!d.index)
@@ -513,6 +524,8 @@ Status Table::reindex()
 Status Table::pack()
 {
     Impl &d = *impl_;
+    if (Status s = d.checkWritable(); !s)
+        return s;
     if (!d.exclusive())
         return Status::error(d.path + ": packing needs the table opened exclusively");
     if (Status s = d.dbf.refreshCount(); !s)
@@ -569,6 +582,9 @@ Status Table::checkIntegrity() const
     }
     return Status::ok();
 }
+
+void Table::setReadOnly(bool readOnly) { impl_->readOnly = readOnly; }
+bool Table::isReadOnly() const { return impl_->readOnly; }
 
 void Table::setDeferredSync(bool deferred)
 {

@@ -4,6 +4,8 @@
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/TableImpl.h"
 
+#include <algorithm>
+
 namespace xbase {
 
 namespace {
@@ -550,13 +552,72 @@ Status Table::pack()
     return reindex();
 }
 
+namespace {
+
+// Every record's deletion flag and memo references readable, and no two records' memos sharing
+// a block.
+Status checkRecordsAndMemos(Table::Impl &d)
+{
+    const std::uint32_t count = d.dbf.recordCount();
+    if (count == 0)
+        return Status::ok();
+    std::vector<std::size_t> memoFields;
+    for (std::size_t i = 0; i < d.layout->size(); ++i)
+        if ((*d.layout)[i].type == FieldType::Memo)
+            memoFields.push_back(i);
+    struct Use {
+        std::uint32_t first, blocks, record;
+    };
+    std::vector<Use> uses;
+    Status failure;
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+        if (!failure)
+            return;
+        if (image[0] != ' ' && image[0] != '*') {
+            failure = Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                                    " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+            return;
+        }
+        for (std::size_t field : memoFields) {
+            auto block = d.memoBlock(image, field, r);
+            if (!block) {
+                failure = block.status();
+                return;
+            }
+            auto blocks = d.memo ? d.memo->blocksUsed(*block) : Result<std::uint32_t>(0u);
+            if (!blocks) {
+                failure = Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
+                return;
+            }
+            if (*blocks)
+                uses.push_back({*block, *blocks, r});
+        }
+    });
+    if (!scanned)
+        return scanned;
+    if (!failure)
+        return failure;
+    std::sort(uses.begin(), uses.end(), [](const Use &a, const Use &b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < uses.size(); ++i)
+        if (uses[i - 1].first + uses[i - 1].blocks > uses[i].first)
+            return Status::error(d.memoPath + ": damaged memo file: records " +
+                                 std::to_string(uses[i - 1].record) + " and " +
+                                 std::to_string(uses[i].record) + " share block " +
+                                 std::to_string(uses[i].first));
+    return Status::ok();
+}
+
+} // namespace
+
 Status Table::checkIntegrity() const
 {
     Impl &d = *impl_;
-    if (!d.index)
-        return Status::ok();
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
+    if (Status s = checkRecordsAndMemos(d); !s)
+        return s;
+    if (!d.index)
+        return Status::ok();
     auto lock = d.lockIndexForRead();
     if (!lock)
         return lock.status();

@@ -372,6 +372,26 @@ private slots:
         QVERIFY2(message.find(complaint.toStdString()) != std::string::npos, message.c_str());
     }
 
+    void integrityCheckFindsSharedMemoBlocks()
+    {
+        Scratch dir;
+        std::string dbf = peopleDbf(0x00);
+        writeFile(dir.path("people.dbf"), dbf);
+        writeFile(dir.path("people.fpt"), peopleFpt());
+        {
+            auto sound = Table::open(dir.path("people.dbf"), ShareMode::Shared);
+            XB_VERIFY_OK(sound);
+            XB_VERIFY_OK((*sound)->checkIntegrity());
+        }
+        dbf.replace(0x82 + 16, 10, "         9"); // record 1 now points at record 3's memo
+        writeFile(dir.path("people.dbf"), dbf);
+        auto table = Table::open(dir.path("people.dbf"), ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        const Status s = (*table)->checkIntegrity();
+        QVERIFY(!s.isOk());
+        QVERIFY2(s.message().find("share block 9") != std::string::npos, s.message().c_str());
+    }
+
     void memoLengthPastTheEndIsRefused()
     {
         Scratch dir;

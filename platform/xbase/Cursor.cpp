@@ -46,10 +46,15 @@ struct Cursor::Impl {
 
     Status load(std::uint32_t r)
     {
-        auto read = table->read(r);
-        if (!read)
-            return read.status();
-        record = std::move(*read);
+        // Read into the record in place: a walk then allocates nothing per step.
+        if (record.layout() != d().layout)
+            record = table->blankRecord();
+        if (Status s = d().readImage(r, record.mutableImage()); !s) {
+            record = table->blankRecord();
+            return s;
+        }
+        record.setRecordNumber(r);
+        record.clearPendingMemos();
         recno = r;
         eof = false;
         return Status::ok();

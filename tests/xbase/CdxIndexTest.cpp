@@ -154,6 +154,20 @@ private slots:
                  missing.message().c_str());
     }
 
+    void freeListOfAllOnesIsEmpty()
+    {
+        // The format's reference writes -1 for "no free page"; new pages then come from the end.
+        Bytes bytes = examplePeopleCdx();
+        cdx::putLe32(bytes.data() + 4, 0xFFFFFFFFu);
+        auto index = openImage(bytes);
+        QVERIFY(index);
+        for (std::uint32_t r = 4; r <= 200; ++r)
+            QVERIFY(index->tree(1).insert("NAME" + std::to_string(r), r).isOk());
+        QVERIFY(index->commit().isOk());
+        QVERIFY2(index->check(200).isOk(), index->check(200).message().c_str());
+        QVERIFY(imageOf(*index).size() > bytes.size());
+    }
+
     void tagDirectory()
     {
         auto index = newIndex();

@@ -67,6 +67,17 @@ private slots:
         QVERIFY(encoded == page);
     }
 
+    void firstKeySharesNothing()
+    {
+        // Other writers may leave a count in the first entry's duplicate field; it means nothing.
+        Page page = exampleLeaf();
+        page[26] = 0x53;
+        Result<Node> decoded = decodeNode(page, 10, "people.cdx", 0xA00);
+        QVERIFY2(decoded.isOk(), decoded.message().c_str());
+        QCOMPARE(decoded->entries[0].key, std::string("JONES     "));
+        QCOMPARE(decoded->entries[2].key, std::string("SMITH     "));
+    }
+
     void leafRoundTrip_data()
     {
         QTest::addColumn<int>("keyLength");

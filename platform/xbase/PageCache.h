@@ -1,9 +1,10 @@
 #pragma once
 // A bounded cache of 512-byte pages over one index file.
 //
-// Clean pages are evicted least recently used first once the cache is full, so memory does not
-// grow with the file. Pages changed during one change of the index are held (never evicted) until
-// flush() writes them all, or discard() forgets them, so a failed change leaves the file as it was.
+// Clean pages are evicted least recently used first once more than the capacity are held, so
+// memory does not grow with the file. Pages changed during one change of the index are held
+// besides (never evicted) until flush() writes them all, or discard() forgets them, so a failed
+// change leaves the file as it was.
 
 #include "platform/xbase/FileAccess.h"
 #include "platform/xbase/Status.h"
@@ -97,7 +98,7 @@ private:
     struct Slot {
         Page bytes;
         bool dirty = false;
-        std::list<std::uint32_t>::iterator lru;
+        std::list<std::uint32_t>::iterator lru; // clean pages only
     };
     void touch(Slot &slot, std::uint32_t offset);
     void evictClean();
@@ -105,7 +106,7 @@ private:
     PageStore &store_;
     std::size_t capacity_;
     std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> map_;
-    std::list<std::uint32_t> lru_; // front: most recently used
+    std::list<std::uint32_t> lru_; // clean pages, most recently used first
     std::size_t dirtyCount_ = 0;
 };
 

@@ -208,9 +208,13 @@ Result<std::size_t> CdxIndex::addTag(std::string_view name, std::string_view key
     if (keyLength == 0 || keyLength > cdx::kMaxKeyLength)
         return Status::error(fileName() + ": tag " + key + " would have keys of " +
                              std::to_string(keyLength) + " bytes; an index holds 1 to 240");
-    if (keyExpression.empty() || keyExpression.find('\0') != std::string_view::npos ||
-        forExpression.find('\0') != std::string_view::npos)
+    if (keyExpression.empty())
         return Status::error(fileName() + ": tag " + key + " needs a key expression");
+    // The header keeps the texts NUL-terminated.
+    if (keyExpression.find('\0') != std::string_view::npos ||
+        forExpression.find('\0') != std::string_view::npos)
+        return Status::error(fileName() + ": the expressions of tag " + key +
+                             " contain a NUL byte");
 
     cdx::TreeHeader header;
     header.keyLength = keyLength;

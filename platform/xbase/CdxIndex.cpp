@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kTagNameLength = 10;
 constexpr std::uint32_t kDirectoryRoot = 1024;
@@ -133,8 +135,7 @@ Status CdxIndex::loadDirectory()
 
     std::vector<CdxTagInfo> tags;
     for (const cdx::Entry &e : *entries) {
-        Result<std::array<std::uint8_t, cdx::kHeaderSize>> tagBytes =
-            pager_->readHeader(e.recno);
+        Result<std::array<std::uint8_t, cdx::kHeaderSize>> tagBytes = pager_->readHeader(e.recno);
         if (!tagBytes)
             return tagBytes.status();
         Result<cdx::TreeHeader> tag = cdx::decodeTreeHeader(*tagBytes, false, fileName(), e.recno);
@@ -218,8 +219,8 @@ Result<std::size_t> CdxIndex::addTag(std::string_view name, std::string_view key
 
     cdx::TreeHeader header;
     header.keyLength = keyLength;
-    header.options = static_cast<std::uint8_t>(
-        cdx::kTagOptions | (forExpression.empty() ? 0 : cdx::kOptionFor));
+    header.options =
+        static_cast<std::uint8_t>(cdx::kTagOptions | (forExpression.empty() ? 0 : cdx::kOptionFor));
     header.keyExpression = std::string(keyExpression);
     header.forExpression = std::string(forExpression);
     std::array<std::uint8_t, cdx::kHeaderSize> bytes{};
@@ -243,8 +244,8 @@ Result<std::size_t> CdxIndex::addTag(std::string_view name, std::string_view key
         pager_->discard();
         return s;
     }
-    tags_.push_back(CdxTagInfo{key, header.keyExpression, header.forExpression, keyLength,
-                               headerOffset});
+    tags_.push_back(
+        CdxTagInfo{key, header.keyExpression, header.forExpression, keyLength, headerOffset});
     trees_.push_back(std::make_unique<cdx::Tree>(*pager_, *root, keyLength));
     return tags_.size();
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 Status FilePageStore::read(std::uint64_t offset, std::span<std::uint8_t> out)
 {

@@ -18,10 +18,12 @@
 #include <unordered_map>
 #include <vector>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 // Where pages live: a real file, or bytes in memory (fuzzing, tests).
-class PageStore {
+class PageStore
+{
 public:
     virtual ~PageStore() = default;
     virtual const std::string &name() const = 0;
@@ -33,7 +35,8 @@ public:
 };
 
 // Pages of an open engine File; the File stays owned by the caller (who also holds its locks).
-class FilePageStore final : public PageStore {
+class FilePageStore final : public PageStore
+{
 public:
     explicit FilePageStore(File &file) : file_(file) {}
     const std::string &name() const override { return file_.path(); }
@@ -47,7 +50,8 @@ private:
     File &file_;
 };
 
-class MemoryPageStore final : public PageStore {
+class MemoryPageStore final : public PageStore
+{
 public:
     explicit MemoryPageStore(std::string name, std::vector<std::uint8_t> bytes = {})
         : name_(std::move(name)), bytes_(std::move(bytes))
@@ -66,7 +70,8 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-class PageCache {
+class PageCache
+{
 public:
     using Page = std::array<std::uint8_t, 512>;
 

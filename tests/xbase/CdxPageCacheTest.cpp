@@ -6,7 +6,8 @@
 
 using namespace xbase::cdx;
 
-namespace {
+namespace
+{
 
 std::vector<std::uint8_t> numberedPages(std::uint32_t count)
 {
@@ -18,7 +19,8 @@ std::vector<std::uint8_t> numberedPages(std::uint32_t count)
 
 } // namespace
 
-class CdxPageCacheTest : public QObject {
+class CdxPageCacheTest : public QObject
+{
     Q_OBJECT
 
 private slots:

@@ -1,5 +1,6 @@
 #include "TDBEdit.h"
 
+#include "EditMask.h"
 #include "TField.h"
 
 #include <QKeyEvent>
@@ -26,8 +27,13 @@ void TDBEdit::reload()
         return;
     TField *field = link_.field();
     loading_ = true;
-    // Memo fields have no width to bound the text by.
-    setMaxLength(field != nullptr && field->kind() != FieldKind::Memo && field->size() > 0 ? field->size() : 32767);
+    // Memo fields have no width to bound the text by; a mask may bound it further.
+    int limit = field != nullptr && field->kind() != FieldKind::Memo && field->size() > 0 ? field->size() : 32767;
+    if (field != nullptr && EditMaskLength(field->editMask()) > 0)
+        limit = std::min(limit, EditMaskLength(field->editMask()));
+    // Setting the length again would drop the selection and the caret.
+    if (maxLength() != limit)
+        setMaxLength(limit);
     const QString value = link_.fieldText();
     if (text() != value)
         setText(value);
@@ -48,6 +54,11 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
                              event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste) ||
                              event->matches(QKeySequence::Cut);
     if (changesText && !link_.edit()) {
+        event->accept();
+        return;
+    }
+    if (TField *field = link_.field(); field != nullptr && typed.size() == 1 && typed.at(0).isPrint() &&
+                                       !field->isValidChar(typed.at(0))) {
         event->accept();
         return;
     }
@@ -76,9 +87,12 @@ void TDBEdit::onTextEdited()
         reload();
         return;
     }
-    if (upperCase_ && text() != text().toUpper()) {
+    QString shaped = upperCase_ ? text().toUpper() : text();
+    if (TField *field = link_.field(); field != nullptr && !field->editMask().isEmpty())
+        shaped = ApplyEditMaskCase(field->editMask(), shaped);
+    if (shaped != text()) {
         const int position = cursorPosition();
-        setText(text().toUpper());
+        setText(shaped);
         setCursorPosition(position);
     }
     link_.setModified(true);

@@ -36,7 +36,11 @@ bool TField::setAsString(const QString &text)
     QString value;
     switch (kind_) {
     case FieldKind::Character:
-        value = trimmedRight(text.left(size_));
+        value = trimmedRight(text);
+        if (value.size() > size_) {
+            table_->raiseError(messages::outOfRange(text, displayLabel()));
+            return false;
+        }
         break;
     case FieldKind::Memo:
         value = text;
@@ -68,6 +72,13 @@ bool TField::setAsString(const QString &text)
     value_ = value;
     table_->fieldChanged(this);
     return true;
+}
+
+bool TField::isValidChar(QChar c) const
+{
+    if (kind_ != FieldKind::Numeric)
+        return true;
+    return c.isDigit() || c == u'+' || c == u'-' || (decimals_ > 0 && c == u'.');
 }
 
 int TField::asInteger() const

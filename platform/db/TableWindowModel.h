@@ -31,6 +31,7 @@ public:
     ~TableWindowModel() override;
 
     void setDataSource(TwwDataSource *source);
+    TwwDataSource *dataSource() const { return source_; }
     // Empty: every field of the table, in table order.
     void setColumns(const QList<GridColumn> &columns);
     void setReadOnly(bool on);

@@ -54,6 +54,12 @@ void TwwDBLookupCombo::setLookupField(const QString &field)
     refreshList();
 }
 
+void TwwDBLookupCombo::setDropDownCount(int rows)
+{
+    setMaxVisibleItems(rows);
+    completer_->setMaxVisibleItems(rows);
+}
+
 void TwwDBLookupCombo::setDataSource(TwwDataSource *source)
 {
     link_->setDataSource(source);
@@ -138,6 +144,8 @@ bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
         emit closeUp();
         return false;
     }
+    if (watched == lineEdit() && event->type() == QEvent::FocusOut)
+        link_->updateRecord();
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();

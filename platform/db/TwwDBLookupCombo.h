@@ -30,6 +30,8 @@ public:
     void setLookupField(const QString &field);
     void setListOnly(bool on) { listOnly_ = on; }
     bool listOnly() const { return listOnly_; }
+    // Rows the drop-down list shows at once.
+    void setDropDownCount(int rows);
     // The field of a second data set that the box shows and edits (none by default).
     void setDataSource(TwwDataSource *source);
     void setDataField(const QString &field);

@@ -189,6 +189,63 @@ private slots:
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
     }
 
+    void editFollowsTheFieldsMaskAndType()
+    {
+        Fixture f({"Adams"});
+        f.people.fieldByName(QStringLiteral("NAME"))->setEditMask(QStringLiteral(">c<>cccc;0; "));
+        auto *name = f.add(new TDBEdit);
+        name->setDataSource(&f.source);
+        name->setDataField(QStringLiteral("NAME"));
+        QVERIFY(f.people.open());
+        f.show();
+        QCOMPARE(name->maxLength(), 5);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("zeTaXY"));
+        QCOMPARE(name->text(), QStringLiteral("ZeTaX"));
+    }
+
+    void gridCellTextReachesTheRecordWhenTheNavigatorPosts()
+    {
+        Fixture f({"Adams"});
+        auto *grid = f.add(new TwwDBGrid(f.boxes));
+        auto *nav = f.add(new TDBNavigator(f.boxes, TDBNavigator::Post));
+        grid->setReadOnly(false);
+        grid->setDataSource(&f.source);
+        nav->setDataSource(&f.source);
+        grid->setColumns({{QStringLiteral("NAME"), QString(), 0}});
+        QVERIFY(f.people.open());
+        f.show();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClicks(grid, QStringLiteral("B"));
+        QWidget *cellEditor = QApplication::focusWidget();
+        QVERIFY(cellEditor != nullptr && grid->isAncestorOf(cellEditor));
+        QTest::keyClicks(cellEditor, QStringLiteral("aker"));
+        QVERIFY(f.people.edit());
+        nav->click(TDBNavigator::Post);
+        QCOMPARE(f.people.state(), DataSetState::Browse);
+        QCOMPARE(f.name(), QStringLiteral("Baker"));
+    }
+
+    void gridLeftWithAnUntouchedNewRecordAbandonsIt()
+    {
+        Fixture f({"Adams"});
+        auto *grid = f.add(new TwwDBGrid(f.boxes));
+        auto *other = f.add(new QLineEdit);
+        grid->setReadOnly(false);
+        grid->setCancelOnExit(true);
+        grid->setDataSource(&f.source);
+        QVERIFY(f.people.open());
+        f.show();
+        grid->setFocus();
+        QVERIFY(f.people.insert());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        other->setFocus();
+        QCOMPARE(f.people.state(), DataSetState::Browse);
+        QCOMPARE(grid->model()->rowCount(), 1);
+    }
+
     void memoBoundsTypingAndShowsTheWholeText()
     {
         Fixture f({"Adams"});

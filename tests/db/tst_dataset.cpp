@@ -240,22 +240,45 @@ private slots:
     void fieldValuesAreCheckedAgainstTheLayout()
     {
         Fixture f;
-        makePeopleTable("PEOPLE.DBF", {"Adams"});
+        const std::vector<xbase::FieldSpec> layout = {
+            {"NAME", 'C', 20, 0}, {"CHARS", 'N', 3, 0}, {"RATE", 'N', 5, 1}, {"NOTE", 'M', 10, 0}};
+        QVERIFY(xbase::Table::create("FIELDS.DBF", layout).isOk());
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
+        t.setTableName(QStringLiteral("FIELDS.DBF"));
         QVERIFY(t.open());
-        QVERIFY(t.edit());
+        QVERIFY(t.append());
         TField *name = t.fieldByName(QStringLiteral("NAME"));
-        QCOMPARE(name->size(), 20);
-        QVERIFY(name->setAsString(QStringLiteral("A name far longer than twenty")));
-        QCOMPARE(name->asString(), QStringLiteral("A name far longer th"));
+        TField *chars = t.fieldByName(QStringLiteral("chars"));
+        TField *rate = t.fieldByName(QStringLiteral("Rate"));
         TField *note = t.fieldByName(QStringLiteral("NOTE"));
+        QCOMPARE(name->size(), 20);
         QCOMPARE(note->kind(), FieldKind::Memo);
+
+        // Refused values leave the field as it was and say why.
+        QVERIFY(name->setAsString(QStringLiteral("Adams")));
+        QVERIFY(!name->setAsString(QStringLiteral("A name far longer than twenty")));
+        QVERIFY(!chars->setAsString(QStringLiteral("abc")));
+        QVERIFY(!chars->setAsString(QStringLiteral("1.5")));
+        QVERIFY(!chars->setAsString(QStringLiteral("1000")));
+        QCOMPARE(f.errors.size(), 4);
+        QCOMPARE(f.errors[1], QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(name->asString(), QStringLiteral("Adams"));
+        QVERIFY(chars->isNull());
+        QVERIFY(chars->isValidChar(u'7') && !chars->isValidChar(u'x') && !chars->isValidChar(u'.'));
+        QVERIFY(rate->isValidChar(u'.'));
+
+        QVERIFY(chars->setAsInteger(80));
+        QVERIFY(rate->setAsString(QStringLiteral("2.26")));
         const QString longNote(700, u'x');
         QVERIFY(note->setAsString(longNote));
         QVERIFY(t.post());
+        QCOMPARE(chars->asInteger(), 80);
+        QCOMPARE(rate->asString(), QStringLiteral("2.3"));
         QCOMPARE(note->asString(), longNote);
-        QCOMPARE(name->asString(), QStringLiteral("A name far longer th"));
+        t.close();
+        QVERIFY(t.open());
+        QCOMPARE(t.fieldByName(QStringLiteral("NOTE"))->asString(), longNote);
+        QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
     }
 
     void deletedRecordsHiddenWhileTheSettingIsOn()

@@ -4,6 +4,8 @@
 #include "TwwDataSource.h"
 #include "TwwTable.h"
 
+#include <QKeyEvent>
+
 namespace db {
 
 FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) {}
@@ -68,6 +70,15 @@ void FieldDataLink::updateRecord()
     modified_ = false;
     if (!taken)
         emit reload();
+}
+
+bool FieldDataLink::changesText(const QKeyEvent &event, bool returnTypes)
+{
+    const QString typed = event.text();
+    const bool isReturn = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return (!typed.isEmpty() && typed.at(0).isPrint()) || (returnTypes && isReturn) ||
+           event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete || event.matches(QKeySequence::Paste) ||
+           event.matches(QKeySequence::Cut);
 }
 
 void FieldDataLink::onDataChange(TField *changed)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QKeyEvent;
+
 namespace db {
 
 class TField;
@@ -39,6 +41,9 @@ public:
     bool modified() const { return modified_; }
     // Writes the pending text into the field now, when there is any.
     void updateRecord();
+
+    // Whether a key press would change an edit's text (so the data set has to be editing).
+    static bool changesText(const QKeyEvent &event, bool returnTypes);
 
 signals:
     // The control should show fieldText() again (record moved, field changed, table opened...).

@@ -50,10 +50,7 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString typed = event->text();
-    const bool changesText = (!typed.isEmpty() && typed.at(0).isPrint()) || event->key() == Qt::Key_Backspace ||
-                             event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste) ||
-                             event->matches(QKeySequence::Cut);
-    if (changesText && !link_.edit()) {
+    if (FieldDataLink::changesText(*event, false) && !link_.edit()) {
         event->accept();
         return;
     }

@@ -40,12 +40,7 @@ void TDBMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const QString typed = event->text();
-    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool changesText = (!typed.isEmpty() && typed.at(0).isPrint()) || isReturn ||
-                             event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
-                             event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
-    if (changesText && !isReadOnly() && !link_.edit()) {
+    if (FieldDataLink::changesText(*event, true) && !isReadOnly() && !link_.edit()) {
         event->accept();
         return;
     }

@@ -250,17 +250,22 @@ bool TwwTable::next()
         return false;
     if (recNo_ == 0)
         return true;
+    if (!stepForward())
+        return false;
+    emit dataChanged(nullptr);
+    return true;
+}
+
+// One record on from the cursor's record; past the last one the data set stays on the last.
+bool TwwTable::stepForward()
+{
     auto moved = cursor()->skip(1);
     if (!moved)
         return failed(moved.message());
-    if (cursor()->eof()) {
-        if (!leaveEnd())
-            return false;
-    } else {
-        loadCurrent();
-        bof_ = eof_ = false;
-    }
-    emit dataChanged(nullptr);
+    if (cursor()->eof())
+        return leaveEnd();
+    loadCurrent();
+    bof_ = eof_ = false;
     return true;
 }
 
@@ -466,16 +471,8 @@ bool TwwTable::deleteRecord()
         return failed(s.message());
     setState(DataSetState::Browse);
     // Go on to the next record, or the last one when the deleted record was the last.
-    auto moved = c->skip(1);
-    if (!moved)
-        return failed(moved.message());
-    if (c->eof()) {
-        if (!leaveEnd())
-            return false;
-    } else {
-        loadCurrent();
-        bof_ = eof_ = false;
-    }
+    if (!stepForward())
+        return false;
     emit recordsChanged();
     emit dataChanged(nullptr);
     return true;

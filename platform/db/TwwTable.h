@@ -134,6 +134,7 @@ private:
     void bindFields();
     bool writeBuffer();
     bool leaveEnd();
+    bool stepForward();
     RowSnapshot snapshot() const;
 
     TApolloEnv *env_;

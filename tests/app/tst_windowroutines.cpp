@@ -6,15 +6,9 @@
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/NavigateByKey.h"
 #include "app/forms/TDBEditr.h"
-#include "tests/db/TableFixture.h"
+#include "tests/db/PeopleFixture.h"
 
-#include "platform/db/ApplicationErrorBox.h"
-#include "platform/db/ScriptedBoxService.h"
-#include "platform/db/TApolloEnv.h"
 #include "platform/db/TwwDBLookupCombo.h"
-#include "platform/db/TwwDataSource.h"
-#include "platform/db/TwwTable.h"
-#include "platform/xbase/WorkAreas.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -27,25 +21,7 @@ using namespace db;
 
 namespace {
 
-struct Fixture {
-    WorkingDirectory cwd;
-    xbase::WorkAreas areas;
-    TApolloEnv env{areas};
-    ScriptedBoxService boxes;
-    TwwTable people{env};
-    TwwDataSource source;
-
-    explicit Fixture(const QStringList &names)
-    {
-        env.setErrorHandler(ApplicationErrorBox(boxes));
-        env.setDeleted(true);
-        makePeopleTable("PEOPLE.DBF", names);
-        people.setTableName(QStringLiteral("PEOPLE.DBF"));
-        people.setIndexName(QStringLiteral("NAME"));
-        source.setDataSet(&people);
-    }
-    QString name() { return people.fieldByName(QStringLiteral("NAME"))->asString(); }
-};
+using Fixture = PeopleFixture;
 
 // A window that sees every key first and turns Enter into Tab, as the configuration window does.
 class EnterAsTabWindow : public QWidget {

@@ -1,20 +1,13 @@
 // The data-aware controls on real tables under the offscreen platform: lookup box, edit, memo,
 // navigator bar and grid, and the box service seam.
 
-#include "TableFixture.h"
+#include "PeopleFixture.h"
 
-#include "platform/db/ApplicationErrorBox.h"
-#include "platform/db/ScriptedBoxService.h"
-#include "platform/db/TApolloEnv.h"
 #include "platform/db/TDBEdit.h"
 #include "platform/db/TDBMemo.h"
 #include "platform/db/TDBNavigator.h"
-#include "platform/db/TField.h"
 #include "platform/db/TwwDBGrid.h"
 #include "platform/db/TwwDBLookupCombo.h"
-#include "platform/db/TwwDataSource.h"
-#include "platform/db/TwwTable.h"
-#include "platform/xbase/WorkAreas.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -28,23 +21,11 @@ using namespace db;
 
 namespace {
 
-struct Fixture {
-    WorkingDirectory cwd;
-    xbase::WorkAreas areas;
-    TApolloEnv env{areas};
-    ScriptedBoxService boxes;
-    TwwTable people{env};
-    TwwDataSource source;
+struct Fixture : PeopleFixture {
     QWidget window;
 
-    explicit Fixture(const QStringList &names, const QStringList &services = {})
+    explicit Fixture(const QStringList &names, const QStringList &services = {}) : PeopleFixture(names, services)
     {
-        env.setErrorHandler(ApplicationErrorBox(boxes));
-        env.setDeleted(true);
-        makePeopleTable("PEOPLE.DBF", names, services);
-        people.setTableName(QStringLiteral("PEOPLE.DBF"));
-        people.setIndexName(QStringLiteral("NAME"));
-        source.setDataSet(&people);
         new QVBoxLayout(&window);
     }
     template <typename W> W *add(W *widget)
@@ -58,7 +39,6 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
     }
-    QString name() { return people.fieldByName(QStringLiteral("NAME"))->asString(); }
 };
 
 } // namespace

@@ -27,6 +27,13 @@ class DataSetTest : public QObject {
         }
     };
 
+    static bool openPeople(TwwTable &t, const QString &tag = QStringLiteral("NAME"))
+    {
+        t.setTableName(QStringLiteral("PEOPLE.DBF"));
+        t.setIndexName(tag);
+        return t.open();
+    }
+
     static QStringList names(TwwTable &t)
     {
         QStringList out;
@@ -86,9 +93,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE"));
-        t.setIndexName(QStringLiteral("NAME"));
-        QVERIFY(t.open());
+        QVERIFY(openPeople(t));
         QVERIFY(t.bof());
         QVERIFY(!t.eof());
         t.next();
@@ -109,9 +114,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        QVERIFY(t.open());
+        QVERIFY(openPeople(t));
         std::unique_ptr<QStringList> log(transcript(t));
         // A before-post handler sees the record still being edited and may change it.
         connect(&t, &TwwTable::beforePost, &t, [&t] {
@@ -167,9 +170,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        QVERIFY(t.open());
+        QVERIFY(openPeople(t));
         std::unique_ptr<QStringList> log(transcript(t));
         QVERIFY(t.edit());
         t.next();
@@ -286,9 +287,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown", "Cole"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        QVERIFY(t.open());
+        QVERIFY(openPeople(t));
         t.next();
         QVERIFY(t.deleteRecord());
         // The next record becomes current; deleting the last one leaves the one before.
@@ -307,9 +306,7 @@ private slots:
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable a(f.env), b(f.env);
         for (TwwTable *t : {&a, &b}) {
-            t->setTableName(QStringLiteral("PEOPLE.DBF"));
-            t->setIndexName(QStringLiteral("NAME"));
-            QVERIFY(t->open());
+            QVERIFY(openPeople(*t));
         }
         QVERIFY(a.append());
         QVERIFY(a.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Avery")));
@@ -339,9 +336,7 @@ private slots:
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable a(f.env), b(f.env);
         for (TwwTable *t : {&a, &b}) {
-            t->setTableName(QStringLiteral("PEOPLE.DBF"));
-            t->setIndexName(QStringLiteral("NAME"));
-            QVERIFY(t->open());
+            QVERIFY(openPeople(*t));
             t->last();
         }
         QVERIFY(b.deleteRecord());

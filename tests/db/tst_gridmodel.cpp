@@ -32,6 +32,21 @@ class GridModelTest : public QObject {
     xbase::WorkAreas areas_;
     TApolloEnv env_{areas_};
 
+    // A data set on `file` ordered by NAME, with a model over it.
+    struct View {
+        TwwTable t;
+        TwwDataSource source;
+        TableWindowModel model;
+        View(TApolloEnv &env, const char *file, bool editable = false) : t(env)
+        {
+            t.setTableName(QString::fromLatin1(file));
+            t.setIndexName(QStringLiteral("NAME"));
+            source.setDataSet(&t);
+            model.setReadOnly(!editable);
+            model.setDataSource(&source);
+        }
+    };
+
     static QString cell(const TableWindowModel &m, int row, int column = 0)
     {
         return m.data(m.index(row, column), Qt::DisplayRole).toString();
@@ -51,13 +66,9 @@ private slots:
 
     void readsOnlyTheRowsAroundTheCurrentRecord()
     {
-        TwwTable t(env_);
-        t.setTableName(QStringLiteral("LARGE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        TwwDataSource source;
-        source.setDataSet(&t);
-        TableWindowModel model;
-        model.setDataSource(&source);
+        View v(env_, "LARGE.DBF");
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
         model.setColumns({{QStringLiteral("NAME"), QStringLiteral("Name"), 0}});
         QVERIFY(t.open());
 
@@ -98,13 +109,9 @@ private slots:
 
     void choosingARowMovesTheDataSet()
     {
-        TwwTable t(env_);
-        t.setTableName(QStringLiteral("SMALL.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        TwwDataSource source;
-        source.setDataSet(&t);
-        TableWindowModel model;
-        model.setDataSource(&source);
+        View v(env_, "SMALL.DBF");
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
         QVERIFY(t.open());
         QCOMPARE(model.columnCount(), 3);
         QCOMPARE(model.columnWidth(0), 20);
@@ -116,14 +123,9 @@ private slots:
 
     void editsInPlaceAndShowsTheRecordBeingInserted()
     {
-        TwwTable t(env_);
-        t.setTableName(QStringLiteral("SMALL.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        TwwDataSource source;
-        source.setDataSet(&t);
-        TableWindowModel model;
-        model.setReadOnly(false);
-        model.setDataSource(&source);
+        View v(env_, "SMALL.DBF", true);
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
         model.setColumns({{QStringLiteral("NAME"), QString(), 0}, {QStringLiteral("SERVICE"), QString(), 0}});
         QVERIFY(t.open());
 
@@ -159,13 +161,9 @@ private slots:
     void anEmptyEditableTableOffersARowToTypeIn()
     {
         makePeopleTable("EMPTY.DBF", {});
-        TwwTable t(env_);
-        t.setTableName(QStringLiteral("EMPTY.DBF"));
-        TwwDataSource source;
-        source.setDataSet(&t);
-        TableWindowModel model;
-        model.setReadOnly(false);
-        model.setDataSource(&source);
+        View v(env_, "EMPTY.DBF", true);
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
         QVERIFY(t.open());
         QCOMPARE(model.rowCount(), 1);
         QVERIFY(model.setData(model.index(0, 0), QStringLiteral("First"), Qt::EditRole));

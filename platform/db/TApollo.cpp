@@ -40,7 +40,7 @@ TwwTable *TApollo::table() const
     return t != nullptr && t->isActive() ? t : nullptr;
 }
 
-int TApollo::Seek(const QString &key)
+int TApollo::seek(const QString &key)
 {
     found_ = false;
     TwwTable *t = table();
@@ -61,7 +61,7 @@ int TApollo::Seek(const QString &key)
     return found_ ? 1 : 0;
 }
 
-bool TApollo::Query(const QString &expression)
+bool TApollo::query(const QString &expression)
 {
     TwwTable *t = table();
     if (t == nullptr || !t->checkBrowseMode())
@@ -80,7 +80,7 @@ bool TApollo::Query(const QString &expression)
     return true;
 }
 
-int TApollo::IndexOrd(int order)
+int TApollo::indexOrd(int order)
 {
     TwwTable *t = table();
     if (t == nullptr || !t->checkBrowseMode())

@@ -28,7 +28,10 @@ TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
     setCompleter(completer_);
     lineEdit()->installEventFilter(this);
     completer_->popup()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textChanged, this, &TwwDBLookupCombo::change);
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (!refreshing_)
+            emit change();
+    });
     connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBLookupCombo::onTextEdited);
     connect(this, &QComboBox::activated, this, &TwwDBLookupCombo::choose);
     connect(completer_, qOverload<const QModelIndex &>(&QCompleter::activated), this,
@@ -89,9 +92,9 @@ bool TwwDBLookupCombo::hasSelectedText() const
 
 void TwwDBLookupCombo::refreshList()
 {
-    const QString keep = text();
-    settingText_ = true;
-    clear();
+    if (refreshing_)
+        return;
+    QList<QPair<QString, std::uint32_t>> items;
     if (lookup_ != nullptr && lookup_->isActive() && !lookupField_.isEmpty()) {
         TField *field = lookup_->findField(lookupField_);
         const int column = field != nullptr ? static_cast<int>(lookup_->fields().indexOf(field)) : -1;
@@ -99,14 +102,34 @@ void TwwDBLookupCombo::refreshList()
         while (column >= 0) {
             const QList<RowSnapshot> rows = lookup_->readRows(from, true, ListChunk);
             for (const RowSnapshot &row : rows)
-                addItem(row.values.value(column), QVariant::fromValue(row.recNo));
+                items.append({row.values.value(column), row.recNo});
             if (rows.size() < ListChunk)
                 break;
             from = rows.last().recNo;
         }
     }
-    lineEdit()->setText(keep);
-    settingText_ = false;
+    bool same = items.size() == count();
+    for (int i = 0; same && i < count(); ++i)
+        same = itemText(i) == items[i].first && itemData(i).value<std::uint32_t>() == items[i].second;
+    if (same)
+        return;
+    // Rebuilding the list must not disturb the operator's typing: the text, caret and selection
+    // stay, and no change or close-up is reported for it.
+    QLineEdit *edit = lineEdit();
+    const QString keep = edit->text();
+    const int caret = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = static_cast<int>(edit->selectedText().size());
+    refreshing_ = true;
+    clear();
+    for (const auto &[text, recNo] : items)
+        addItem(text, QVariant::fromValue(recNo));
+    edit->setText(keep);
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else
+        edit->setCursorPosition(caret);
+    refreshing_ = false;
 }
 
 bool TwwDBLookupCombo::isListShown() const
@@ -141,7 +164,8 @@ void TwwDBLookupCombo::dropDown()
 bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == completer_->popup() && event->type() == QEvent::Hide) {
-        emit closeUp();
+        if (!refreshing_)
+            emit closeUp();
         return false;
     }
     if (watched == lineEdit() && event->type() == QEvent::FocusOut)
@@ -248,7 +272,7 @@ void TwwDBLookupCombo::hidePopup()
 {
     const bool wasShown = view()->isVisible();
     QComboBox::hidePopup();
-    if (wasShown)
+    if (wasShown && !refreshing_)
         emit closeUp();
 }
 

@@ -79,6 +79,7 @@ private:
     std::function<void(QChar &)> keyPress_;
     QMetaObject::Connection lookupConnection_;
     bool settingText_ = false;
+    bool refreshing_ = false;
 };
 
 } // namespace db

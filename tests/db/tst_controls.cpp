@@ -87,6 +87,37 @@ private slots:
         QCOMPARE(f.name(), QStringLiteral("Cole"));
     }
 
+    void lookupBoxKeepsTheTypingWhenItsChangeHandlerRereadsTheTable()
+    {
+        // The main window refreshes the users table on every change of its user box.
+        Fixture f({"Cole", "Adams", "Brown", "Baker"});
+        auto *box = f.add(new TwwDBLookupCombo);
+        box->setLookupTable(&f.people);
+        box->setLookupField(QStringLiteral("NAME"));
+        box->setListOnly(true);
+        QVERIFY(f.people.open());
+        int changes = 0;
+        TwwTable other(f.env);
+        other.setTableName(QStringLiteral("PEOPLE.DBF"));
+        QVERIFY(other.open());
+        connect(box, &TwwDBLookupCombo::change, box, [&] {
+            ++changes;
+            if (changes == 2) { // a name added elsewhere meanwhile
+                QVERIFY(other.append());
+                QVERIFY(other.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Bryce")));
+                QVERIFY(other.post());
+            }
+            QVERIFY(f.people.refresh());
+        });
+        f.show();
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("bry"));
+        QCOMPARE(box->text(), QStringLiteral("Bryce"));
+        QCOMPARE(f.name(), QStringLiteral("Bryce"));
+        QCOMPARE(box->count(), 5);
+        QCOMPARE(changes, 3);
+    }
+
     void lookupBoxKeyHandlerMayReplaceOrDropACharacter()
     {
         Fixture f({"Adams"});

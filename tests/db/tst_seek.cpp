@@ -54,8 +54,8 @@ private slots:
         source.setDataSet(&people);
         TApollo apollo(&source);
 
-        QCOMPARE(apollo.Seek(key), result);
-        QCOMPARE(apollo.Found(), result != 0);
+        QCOMPARE(apollo.seek(key), result);
+        QCOMPARE(apollo.found(), result != 0);
         QCOMPARE(people.fieldByName(QStringLiteral("NAME"))->asString(), current);
         QCOMPARE(people.eof(), eof);
         QCOMPARE(areas.current(), other.workArea());
@@ -70,8 +70,8 @@ private slots:
         TwwDataSource source;
         source.setDataSet(&t);
         TApollo apollo(&source);
-        QCOMPARE(apollo.Seek(QStringLiteral("x")), 0);
-        QVERIFY(!apollo.Found());
+        QCOMPARE(apollo.seek(QStringLiteral("x")), 0);
+        QVERIFY(!apollo.found());
     }
 
     void queryShowsOnlyMatchingRecords()
@@ -89,13 +89,13 @@ private slots:
         TwwDataSource source;
         source.setDataSet(&t);
         TApollo apollo(&source);
-        QVERIFY(apollo.Query(QStringLiteral("SERVICE = \"A\"")));
+        QVERIFY(apollo.query(QStringLiteral("SERVICE = \"A\"")));
         QStringList seen;
         for (t.first(); !t.eof(); t.next())
             seen.append(t.fieldByName(QStringLiteral("NAME"))->asString());
         QCOMPARE(seen, (QStringList{QStringLiteral("Brown"), QStringLiteral("Cole")}));
         QVERIFY(errors.isEmpty());
-        QVERIFY(!apollo.Query(QStringLiteral("SERVICE = ")));
+        QVERIFY(!apollo.query(QStringLiteral("SERVICE = ")));
         QCOMPARE(errors.size(), 1);
     }
 
@@ -111,11 +111,11 @@ private slots:
         TwwDataSource source;
         source.setDataSet(&t);
         TApollo apollo(&source);
-        QCOMPARE(apollo.IndexOrd(1), 0);
+        QCOMPARE(apollo.indexOrd(1), 0);
         t.first();
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
-        QCOMPARE(apollo.IndexOrd(9), 1); // no ninth tag: the order stays
-        QCOMPARE(apollo.IndexOrd(0), 1);
+        QCOMPARE(apollo.indexOrd(9), 1); // no ninth tag: the order stays
+        QCOMPARE(apollo.indexOrd(0), 1);
         t.first();
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Cole"));
     }

@@ -79,7 +79,7 @@ public:
 
     // Every rule of the format, for every tree: key order, sibling links, separators, counts,
     // depths, pages used twice, the free list; and with `recordCount`, that every tag holds
-    // each record 1..recordCount exactly once.
+    // each record 1..recordCount exactly once (a tag with a FOR condition: at most once).
     Status check(std::optional<std::uint32_t> recordCount = std::nullopt);
 
     cdx::Pager &pager() { return *pager_; }

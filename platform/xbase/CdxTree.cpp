@@ -1,7 +1,6 @@
 #include "platform/xbase/CdxTree.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace xbase::cdx {
 
@@ -143,6 +142,7 @@ Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
         if (hops > 2)
             return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
                                  std::to_string(offset));
+        const std::shared_ptr<const Node> from = node;
         offset = node->right;
         Result<std::shared_ptr<const Node>> next = pager_.node(offset, keyLength_);
         if (!next)
@@ -151,6 +151,13 @@ Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
         if (!node->leaf)
             return Status::error(pager_.fileName() + ": leaf sibling at offset " +
                                  std::to_string(offset) + " is not a leaf");
+        // Keys only grow along the chain; anything else is a loop or a crossed link.
+        if (!from->entries.empty() && !node->entries.empty() &&
+            !entryLess(from->entries.back(), node->entries.front().key,
+                       node->entries.front().recno))
+            return Status::error(pager_.fileName() + ": leaf at offset " +
+                                 std::to_string(offset) + " is out of order with its left "
+                                                          "neighbour");
         slot = 0;
     }
     place(cursor, offset, slot, node->entries[slot]);
@@ -199,7 +206,12 @@ Result<bool> Tree::next(Cursor &cursor)
         if (!node)
             return node.status();
         std::vector<Step> path{{cursor.leaf, *node, std::size_t(cursor.slot) + 1}};
-        return settle(path, false, cursor);
+        // Every step must move forward, so damaged links cannot make a walk go round for ever.
+        const Entry from{cursor.key, cursor.recno, 0};
+        Result<bool> moved = settle(path, false, cursor);
+        if (moved && *moved && !entryLess(from, cursor.key, cursor.recno))
+            return outOfOrder(cursor);
+        return moved;
     }
     // Something changed since the cursor was placed: find the first entry after it again.
     const std::string key = cursor.key;
@@ -248,6 +260,7 @@ Result<bool> Tree::prev(Cursor &cursor)
         if (hops > 2)
             return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
                                  std::to_string(offset));
+        const std::shared_ptr<const Node> from = node;
         offset = node->left;
         Result<std::shared_ptr<const Node>> n = pager_.node(offset, keyLength_);
         if (!n)
@@ -256,12 +269,28 @@ Result<bool> Tree::prev(Cursor &cursor)
         if (!node->leaf)
             return Status::error(pager_.fileName() + ": leaf sibling at offset " +
                                  std::to_string(offset) + " is not a leaf");
+        if (!from->entries.empty() && !node->entries.empty() &&
+            !entryLess(node->entries.back(), from->entries.front().key,
+                       from->entries.front().recno))
+            return Status::error(pager_.fileName() + ": leaf at offset " +
+                                 std::to_string(offset) + " is out of order with its right "
+                                                          "neighbour");
         slot = node->entries.size();
     }
     if (slot > node->entries.size())
         slot = node->entries.size();
-    place(cursor, offset, slot - 1, node->entries[slot - 1]);
+    const Entry &to = node->entries[slot - 1];
+    if (!entryLess(to, cursor.key, cursor.recno))
+        return outOfOrder(cursor);
+    place(cursor, offset, slot - 1, to);
     return true;
+}
+
+Status Tree::outOfOrder(const Cursor &cursor) const
+{
+    return Status::error(pager_.fileName() + ": keys out of order in the leaf at offset " +
+                         std::to_string(cursor.leaf) + " of the tree at offset " +
+                         std::to_string(root_));
 }
 
 Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
@@ -359,7 +388,7 @@ Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
         copy.left = *left;
     if (right)
         copy.right = *right;
-    pager_.putNode(offset, copy, keyLength_);
+    pager_.putNode(offset, std::move(copy), keyLength_);
     return Status::ok();
 }
 
@@ -380,7 +409,7 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 root.leaf = old.leaf || chunks.empty();
                 if (!chunks.empty())
                     root.entries = std::move(chunks.front());
-                pager_.putNode(step.offset, root, keyLength_);
+                pager_.putNode(step.offset, std::move(root), keyLength_);
                 return collapseRoot();
             }
             // The root splits: its entries move to new pages, and it rises one level, as many
@@ -402,14 +431,14 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                     n.right = i + 1 == chunks.size() ? kNoPage : pages[i + 1];
                     n.entries = std::move(chunks[i]);
                     above.push_back(separatorOf(n.entries, pages[i]));
-                    pager_.putNode(pages[i], n, keyLength_);
+                    pager_.putNode(pages[i], std::move(n), keyLength_);
                 }
                 leaf = false;
                 chunks = partition(std::move(above), false, keyLength_, appendAtEnd);
             }
             root.leaf = false;
             root.entries = std::move(chunks.front());
-            pager_.putNode(step.offset, root, keyLength_);
+            pager_.putNode(step.offset, std::move(root), keyLength_);
             return Status::ok();
         }
 
@@ -424,6 +453,13 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 return s;
             pager_.releasePage(step.offset);
             above.erase(slot);
+        } else if (Result<bool> merged = chunks.size() == 1 ? mergeIfSparse(step, parent.index,
+                                                                             chunks.front(), above)
+                                                            : Result<bool>(false);
+                   !merged) {
+            return merged.status();
+        } else if (*merged) {
+            // `above` already lost the entry of the page that was merged away.
         } else {
             std::vector<std::uint32_t> pages{step.offset};
             for (std::size_t i = 1; i < chunks.size(); ++i) {
@@ -440,7 +476,7 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 n.right = i + 1 == chunks.size() ? old.right : pages[i + 1];
                 n.entries = std::move(chunks[i]);
                 separators.push_back(separatorOf(n.entries, pages[i]));
-                pager_.putNode(pages[i], n, keyLength_);
+                pager_.putNode(pages[i], std::move(n), keyLength_);
             }
             if (pages.size() > 1)
                 if (Status s = relink(old.right, pages.back(), std::nullopt); !s)
@@ -454,6 +490,60 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
         content = std::move(above);
     }
     return Status::ok();
+}
+
+// A node left under a quarter full moves in with a neighbour under the same parent when the two
+// fit in one page, so that removals do not leave the tree full of nearly empty pages. (Only
+// sparse nodes merge: merging half-full ones would split again at the next insert.)
+Result<bool> Tree::mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
+                                 std::vector<Entry> &above)
+{
+    const Node &old = *step.node;
+    const bool sparse = old.leaf ? leafBytes(content, keyLength_) < kPageSize / 4
+                                 : content.size() < interiorCapacity(keyLength_) / 4;
+    if (!sparse)
+        return false;
+    const auto fits = [&](std::span<const Entry> all) {
+        return old.leaf ? leafFits(all, keyLength_) : all.size() <= interiorCapacity(keyLength_);
+    };
+    for (const bool right : {true, false}) {
+        if (right ? slot + 1 >= above.size() : slot == 0)
+            continue;
+        const std::uint32_t other = above[right ? slot + 1 : slot - 1].child;
+        if (other != (right ? old.right : old.left))
+            continue; // the links disagree with the parent: leave it to check()
+        Result<std::shared_ptr<const Node>> neighbour = pager_.node(other, keyLength_);
+        if (!neighbour)
+            return neighbour.status();
+        const Node &n = **neighbour;
+        if (n.leaf != old.leaf)
+            continue;
+        std::vector<Entry> all;
+        all.reserve(content.size() + n.entries.size());
+        const std::vector<Entry> &lower = right ? content : n.entries;
+        const std::vector<Entry> &upper = right ? n.entries : content;
+        all.insert(all.end(), lower.begin(), lower.end());
+        all.insert(all.end(), upper.begin(), upper.end());
+        if (!fits(all))
+            continue;
+        // The left page of the two keeps the entries; the right one is freed.
+        const std::uint32_t keep = right ? step.offset : other;
+        const std::uint32_t drop = right ? other : step.offset;
+        Node merged;
+        merged.leaf = old.leaf;
+        merged.left = right ? old.left : n.left;
+        merged.right = right ? n.right : old.right;
+        merged.entries = std::move(all);
+        if (Status s = relink(merged.right, keep, std::nullopt); !s)
+            return s;
+        const std::size_t keptSlot = right ? slot : slot - 1;
+        above[keptSlot] = separatorOf(merged.entries, keep);
+        above.erase(above.begin() + static_cast<std::ptrdiff_t>(keptSlot + 1));
+        pager_.putNode(keep, std::move(merged), keyLength_);
+        pager_.releasePage(drop);
+        return true;
+    }
+    return false;
 }
 
 // A root with a single child takes over the child's entries, so the tree loses a level.
@@ -472,7 +562,7 @@ Status Tree::collapseRoot()
         Node promoted = **child;
         promoted.root = true;
         promoted.left = promoted.right = kNoPage;
-        pager_.putNode(root_, promoted, keyLength_);
+        pager_.putNode(root_, std::move(promoted), keyLength_);
         pager_.releasePage(childOffset);
     }
     return Status::ok();

@@ -31,13 +31,9 @@ Status DbfTable::create(const std::string &path, const DbfHeader &header)
 
 Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
 {
-    auto file = File::open(path);
+    auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive
-                                                : File::LockMode::Shared);
-        !s)
-        return s;
     auto size = file->size();
     if (!size)
         return size.status();
@@ -222,7 +218,14 @@ Result<RangeLock> DbfTable::lockHeader()
 
 Result<RangeLock> DbfTable::lockRecord(std::uint32_t record)
 {
-    return RangeLock::take(file_, dbf::recordLockOffset(record), 1, File::LockMode::Exclusive);
+    // Another program may hold a record lock while its user edits the record: wait a while,
+    // never for ever.
+    auto lock = RangeLock::takeWithin(file_, dbf::recordLockOffset(record), 1,
+                                      File::LockMode::Exclusive, std::chrono::seconds(5));
+    if (!lock)
+        return Status::error(path() + ": record " + std::to_string(record) +
+                             " is locked by another user");
+    return lock;
 }
 
 } // namespace xbase

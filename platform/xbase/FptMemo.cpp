@@ -39,12 +39,9 @@ Status FptMemo::create(const std::string &path, bool replace)
 
 Result<FptMemo> FptMemo::open(const std::string &path, bool exclusive)
 {
-    auto file = File::open(path);
+    auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive : File::LockMode::Shared);
-        !s)
-        return s;
     FptMemo memo(std::move(*file));
     if (Status s = memo.readHeader(); !s)
         return s;

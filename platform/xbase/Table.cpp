@@ -8,8 +8,9 @@ namespace xbase {
 
 namespace {
 
-// Index changes an exclusive user with deferred sync gathers before writing them out.
-constexpr unsigned kDeferredIndexBatch = 512;
+// Index changes an exclusive user with deferred sync gathers before writing them out: few
+// enough that their pages stay well inside the page cache.
+constexpr unsigned kDeferredIndexBatch = 64;
 
 Status withFile(const std::string &file, const Status &s)
 {
@@ -20,11 +21,11 @@ Status withFile(const std::string &file, const Status &s)
 
 // --- Impl --------------------------------------------------------------------------------------
 
-Result<RangeLock> Table::Impl::lockIndexForRead()
+Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
 {
     if (!index || exclusive())
         return RangeLock();
-    auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Shared);
+    auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, lockMode);
     if (!lock)
         return lock.status();
     auto changed = index->refresh();
@@ -36,21 +37,8 @@ Result<RangeLock> Table::Impl::lockIndexForRead()
     return lock;
 }
 
-Result<RangeLock> Table::Impl::lockIndexForWrite()
-{
-    if (!index || exclusive())
-        return RangeLock();
-    auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Exclusive);
-    if (!lock)
-        return lock.status();
-    auto changed = index->refresh();
-    if (!changed)
-        return changed.status();
-    if (*changed)
-        if (Status s = compileKeys(); !s)
-            return s;
-    return lock;
-}
+Result<RangeLock> Table::Impl::lockIndexForRead() { return lockIndex(File::LockMode::Shared); }
+Result<RangeLock> Table::Impl::lockIndexForWrite() { return lockIndex(File::LockMode::Exclusive); }
 
 Status Table::Impl::commitIndex()
 {
@@ -201,13 +189,9 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
 
     impl->indexPath = companionPath(impl->path, ".cdx");
     if (fileExists(impl->indexPath)) {
-        auto file = File::open(impl->indexPath);
+        auto file = File::openLocked(impl->indexPath, openModeLock(exclusive));
         if (!file)
             return file.status();
-        if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive
-                                                    : File::LockMode::Shared);
-            !s)
-            return s;
         impl->indexFile = std::make_unique<File>(std::move(*file));
         auto lock = RangeLock();
         if (!exclusive) {
@@ -425,12 +409,14 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     if (!key)
         return Status::error(d.path + ": tag " + std::string(name) + ": " + key.message());
     if (!d.index) {
+        // Other openers would not know of a new index file and would leave it behind.
+        if (!d.exclusive())
+            return Status::error(d.path + ": creating the index " + d.indexPath +
+                                 " needs the table opened exclusively");
         auto file = File::create(d.indexPath);
         if (!file)
             return file.status();
-        if (Status s = file->lockOpenMode(d.exclusive() ? File::LockMode::Exclusive
-                                                        : File::LockMode::Shared);
-            !s)
+        if (Status s = file->lockOpenMode(File::LockMode::Exclusive); !s)
             return s;
         d.indexFile = std::make_unique<File>(std::move(*file));
         auto index = CdxIndex::create(*d.indexFile);

@@ -103,8 +103,9 @@ public:
     int tagNumber(std::string_view name) const;
 
     // Adds a tag keyed on `keyExpression` to NAME.cdx, creating the file (and setting the table's
-    // index flag) when it is missing, and builds it from every record. A tag of that name is
-    // replaced. Needs no exclusive use, but takes the index write lock.
+    // index flag) when it is missing, and builds it from every record. Fails when a tag of that
+    // name exists. Creating the index file needs exclusive use (other openers would not know of
+    // it); adding a tag to an existing one works shared, under the index write lock.
     Status addTag(std::string_view name, std::string_view keyExpression);
     // Rebuilds every tag the index file holds from the records (exclusive use only).
     Status reindex();

@@ -40,6 +40,7 @@ struct Table::Impl {
     // re-read, and the key expressions recompiled when another writer changed the tags.
     Result<RangeLock> lockIndexForRead();
     Result<RangeLock> lockIndexForWrite();
+    Result<RangeLock> lockIndex(File::LockMode lockMode);
     // Ends a change: commits it (or, when `result` failed, forgets it) before the lock goes.
     Status finishIndexChange(Status result);
     Status commitIndex();

@@ -295,6 +295,29 @@ private slots:
         QVERIFY(incremental->check(3001).isOk());
     }
 
+    void removalsGiveBackPages()
+    {
+        auto index = usersIndex(3000);
+        const auto pagesInUse = [&] {
+            std::size_t free = 0;
+            for (std::uint32_t p = index->pager().freeListHead(); p != 0;
+                 p = index->pager().nextFreePage(p).value())
+                ++free;
+            return imageOf(*index).size() / 512 - free;
+        };
+        const std::size_t full = pagesInUse();
+        for (std::uint32_t r = 1; r <= 3000; ++r)
+            if (r % 10 != 0)
+                QVERIFY(index->tree(1).remove(nameKey(r), r).value());
+        QVERIFY(index->commit().isOk());
+        QVERIFY2(index->check().isOk(), index->check().message().c_str());
+        QCOMPARE(walk(index->tree(1)).size(), std::size_t(300));
+        // Sparse pages merge: without that, every page would stay in use holding a few keys.
+        QVERIFY2(pagesInUse() * 2 < full, qPrintable(QString("%1 of %2 pages still in use")
+                                                          .arg(pagesInUse())
+                                                          .arg(full)));
+    }
+
     void bulkBuildRefusesDisorder()
     {
         auto index = newIndex();

@@ -24,12 +24,17 @@ std::unique_ptr<Table> makeUsers(const Scratch &dir, ShareMode mode = ShareMode:
 {
     if (!Table::create(dir.path("busers.dbf"), usersFields()))
         return nullptr;
+    {
+        auto table = Table::open(dir.path("busers.dbf"), ShareMode::Exclusive);
+        if (!table)
+            return nullptr;
+        for (const char *tag : {"username", "group", "pagercomp"})
+            if (!(*table)->addTag(tag, tag))
+                return nullptr;
+    }
     auto table = Table::open(dir.path("busers.dbf"), mode);
     if (!table)
         return nullptr;
-    for (const char *tag : {"username", "group", "pagercomp"})
-        if (!(*table)->addTag(tag, tag))
-            return nullptr;
     for (std::size_t i = 0; i < kNames.size(); ++i)
         if (!appendTexts(**table, {kNames[i], i % 2 ? "ACME PAGING" : "BEEPCO", "G" + std::to_string(i % 3),
                                    std::to_string(1000 + i)}))
@@ -327,6 +332,11 @@ private slots:
         QVERIFY(users);
         QVERIFY(!users->pack().isOk());
         QVERIFY(!users->reindex().isOk());
+        XB_VERIFY_OK(Table::create(dir.path("plain"), usersFields()));
+        auto plain = Table::open(dir.path("plain"), ShareMode::Shared);
+        XB_VERIFY_OK(plain);
+        QVERIFY(!(*plain)->addTag("username", "username").isOk()); // no index file made shared
+        QVERIFY(!QFile::exists(QString::fromStdString(dir.path("plain.cdx"))));
     }
 
     void reindexAfterKeysChangedBehindTheIndex()
@@ -415,11 +425,15 @@ private slots:
     {
         Scratch dir;
         XB_VERIFY_OK(Table::create(dir.path("model"), msgLogFields()));
+        {
+            auto exclusive = Table::open(dir.path("model"), ShareMode::Exclusive);
+            XB_VERIFY_OK(exclusive);
+            XB_VERIFY_OK((*exclusive)->addTag("By_Name", "USERNAME+DDATE"));
+        }
         auto opened = Table::open(dir.path("model"), ShareMode::Shared);
         XB_VERIFY_OK(opened);
         Table &table = **opened;
-        XB_VERIFY_OK(table.addTag("By_Name", "USERNAME+DDATE"));
-        XB_VERIFY_OK(table.addTag("By_Date", "DDATE"));
+        XB_VERIFY_OK(table.addTag("By_Date", "DDATE")); // to an existing index, shared
         table.setDeferredSync(true); // the model test is about keys, not the disk
         std::multimap<std::string, std::uint32_t> model; // By_Name key -> record
         std::map<std::uint32_t, std::string> keyOf;

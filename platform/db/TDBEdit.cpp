@@ -99,6 +99,7 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     link_.updateRecord();
     QLineEdit::focusOutEvent(event);
+    emit exited();
 }
 
 } // namespace db

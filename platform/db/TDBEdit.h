@@ -28,6 +28,10 @@ public:
     // Shows a mask character for each character.
     void setPasswordDisplay(bool on);
 
+signals:
+    // The focus left the edit, changed or not; the field already holds the typed text.
+    void exited();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

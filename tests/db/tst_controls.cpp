@@ -176,6 +176,10 @@ private slots:
         QVERIFY(f.people.open());
         f.show();
         QCOMPARE(edit->maxLength(), 10);
+        QSignalSpy exits(edit, &TDBEdit::exited);
+        edit->setFocus();
+        other->setFocus(); // leaving without a change is an exit too
+        QCOMPARE(exits.count(), 1);
 
         f.source.setAutoEdit(false);
         edit->setFocus();
@@ -192,7 +196,12 @@ private slots:
         QCOMPARE(edit->text(), QString());
         QTest::keyClicks(edit, QStringLiteral("skytel and more"));
         QCOMPARE(edit->text(), QStringLiteral("SKYTEL AND"));
+        // By the time the exit is reported the field holds the text.
+        connect(edit, &TDBEdit::exited, edit, [&f] {
+            QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("SKYTEL AND"));
+        });
         other->setFocus();
+        QCOMPARE(exits.count(), 2);
         QVERIFY(f.people.post());
         QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("SKYTEL AND"));
 

@@ -7,6 +7,7 @@
 #include "platform/db/TwwTable.h"
 #include "platform/xbase/WorkAreas.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -227,15 +228,31 @@ private slots:
         QCOMPARE(f.errors, QStringList{QStringLiteral("Field 'NOSUCH' not found")});
     }
 
-    void missingTableIsReportedNotOpened()
+    void unreadableTableIsReportedNotOpened_data()
     {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("this is not a table at all, not even close to one");
+        QTest::newRow("header only half there") << QByteArray("\x03\x7e\x0c\x1f\x05\x00\x00\x00", 8);
+    }
+
+    void unreadableTableIsReportedNotOpened()
+    {
+        QFETCH(QByteArray, content);
         Fixture f;
+        if (!content.isEmpty()) {
+            QFile file(QStringLiteral("BAD.DBF"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("NOWHERE.DBF"));
+        t.setTableName(QStringLiteral("BAD.DBF"));
         QVERIFY(!t.open());
         QVERIFY(!t.isActive());
         QCOMPARE(f.errors.size(), 1);
         QVERIFY(!f.errors.first().isEmpty());
+        QCOMPARE(f.areas.current(), 0);
+        QVERIFY(!t.first());
     }
 
     void fieldValuesAreCheckedAgainstTheLayout()

@@ -289,10 +289,15 @@ bool TwwTable::gotoRecord(std::uint32_t recNo)
 {
     if (!checkActive() || !checkBrowseMode())
         return false;
-    if (xbase::Status s = cursor()->goTo(recNo); !s)
+    xbase::Cursor *c = cursor();
+    if (xbase::Status s = c->goTo(recNo); !s)
         return failed(s.message());
-    if (cursor()->eof())
-        return leaveEnd();
+    // GO reaches any record; the data set only shows those its view holds.
+    if (c->eof() || c->recordNumber() != recNo || (c->hideDeleted() && c->isDeleted())) {
+        if (recNo_ != 0)
+            (void)c->goTo(recNo_);
+        return false;
+    }
     loadCurrent();
     bof_ = eof_ = false;
     emit dataChanged(nullptr);

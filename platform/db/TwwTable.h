@@ -62,7 +62,7 @@ public:
     bool prior();
     bool next();
     bool last();
-    // Makes record recNo current, as long as the data set shows it.
+    // Makes record recNo current; false (and no move) for a record the data set does not show.
     bool gotoRecord(std::uint32_t recNo);
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }

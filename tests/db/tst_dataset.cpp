@@ -312,6 +312,10 @@ private slots:
         QVERIFY(t.deleteRecord());
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
         QCOMPARE(names(t), QStringList{QStringLiteral("Adams")});
+        QVERIFY(!t.gotoRecord(2)); // Brown, deleted
+        QVERIFY(!t.gotoRecord(99));
+        QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
+        QVERIFY(t.gotoRecord(1));
         f.env.setDeleted(false);
         QVERIFY(t.refresh());
         QCOMPARE(names(t).size(), 3);

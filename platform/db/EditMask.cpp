@@ -2,9 +2,11 @@
 
 #include <QList>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 enum class CaseRule { AsTyped, Upper, Lower };
 

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 // Positions the mask has room for; 0 for an empty mask (no bound).
 int EditMaskLength(const QString &mask);

@@ -7,16 +7,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 
 class QKeyEvent;
 
-namespace db {
+namespace db
+{
 
 class TField;
 
-class FieldDataLink : public QObject {
+class FieldDataLink : public QObject
+{
     Q_OBJECT
 public:
     explicit FieldDataLink(QObject *parent = nullptr);

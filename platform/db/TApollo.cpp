@@ -4,16 +4,18 @@
 #include "TableText.h"
 #include "TwwDataSource.h"
 #include "TwwTable.h"
-
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/WorkAreas.h"
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 // Makes the data set's work area current for the length of one call.
-class SelectedArea {
+class SelectedArea
+{
 public:
     SelectedArea(xbase::WorkAreas &areas, int area) : areas_(areas), previous_(areas.current())
     {

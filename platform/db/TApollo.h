@@ -5,12 +5,14 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 class TwwDataSource;
 class TwwTable;
 
-class TApollo {
+class TApollo
+{
 public:
     TApollo() = default;
     explicit TApollo(TwwDataSource *source) : source_(source) {}

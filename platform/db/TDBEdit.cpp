@@ -5,7 +5,8 @@
 
 #include <QKeyEvent>
 
-namespace db {
+namespace db
+{
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -28,7 +29,9 @@ void TDBEdit::reload()
     TField *field = link_.field();
     loading_ = true;
     // Memo fields have no width to bound the text by; a mask may bound it further.
-    int limit = field != nullptr && field->kind() != FieldKind::Memo && field->size() > 0 ? field->size() : 32767;
+    int limit = field != nullptr && field->kind() != FieldKind::Memo && field->size() > 0
+                    ? field->size()
+                    : 32767;
     if (field != nullptr && EditMaskLength(field->editMask()) > 0)
         limit = std::min(limit, EditMaskLength(field->editMask()));
     // Setting the length again would drop the selection and the caret.
@@ -54,14 +57,14 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (TField *field = link_.field(); field != nullptr && typed.size() == 1 && typed.at(0).isPrint() &&
-                                       !field->isValidChar(typed.at(0))) {
+    if (TField *field = link_.field(); field != nullptr && typed.size() == 1 &&
+                                       typed.at(0).isPrint() && !field->isValidChar(typed.at(0))) {
         event->accept();
         return;
     }
     if (upperCase_ && !typed.isEmpty() && typed != typed.toUpper()) {
-        QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed.toUpper(), event->isAutoRepeat(),
-                        static_cast<ushort>(event->count()));
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed.toUpper(),
+                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
         QLineEdit::keyPressEvent(&upper);
         return;
     }

@@ -8,11 +8,13 @@
 
 #include <QLineEdit>
 
-namespace db {
+namespace db
+{
 
 class TwwDataSource;
 
-class TDBEdit : public QLineEdit {
+class TDBEdit : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget *parent = nullptr);

@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-namespace db {
+namespace db
+{
 
 TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -61,7 +62,8 @@ void TDBMemo::onContentsChanged()
     QString current = toPlainText();
     // A line break is stored as CR LF and counts as two characters.
     const auto storedLength = [](const QString &t) { return t.size() + t.count(u'\n'); };
-    if (maxLength_ > 0 && storedLength(current) > maxLength_ && storedLength(current) > storedLength(lastText_)) {
+    if (maxLength_ > 0 && storedLength(current) > maxLength_ &&
+        storedLength(current) > storedLength(lastText_)) {
         loading_ = true;
         const int position = textCursor().position();
         setPlainText(lastText_);

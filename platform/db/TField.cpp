@@ -3,9 +3,11 @@
 #include "DatabaseMessages.h"
 #include "TwwTable.h"
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 QString trimmedRight(const QString &text)
 {
@@ -51,7 +53,8 @@ bool TField::setAsString(const QString &text)
             bool ok = false;
             const double number = t.toDouble(&ok);
             if (!ok || (decimals_ == 0 && t.contains(u'.'))) {
-                table_->raiseError(decimals_ == 0 ? messages::notAnInteger(text) : messages::notANumber(text));
+                table_->raiseError(decimals_ == 0 ? messages::notAnInteger(text)
+                                                  : messages::notANumber(text));
                 return false;
             }
             value = QString::number(number, 'f', decimals_);

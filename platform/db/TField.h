@@ -5,13 +5,15 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 class TwwTable;
 
 enum class FieldKind { Character, Numeric, Memo, Logical, Date };
 
-class TField {
+class TField
+{
 public:
     TField(TwwTable &table, QString name);
 
@@ -48,7 +50,11 @@ public:
     // Used by the data set to load a record into the field and to bind it to the table's layout.
     void load(const QString &value) { value_ = value; }
     void bind(FieldKind kind, int size, int decimals);
-    void unbind() { bound_ = false; value_.clear(); }
+    void unbind()
+    {
+        bound_ = false;
+        value_.clear();
+    }
 
 private:
     TwwTable *table_;

@@ -8,20 +8,27 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 // In-place editor bounded by the width of the cell's field.
-class FieldCellDelegate : public QStyledItemDelegate {
+class FieldCellDelegate : public QStyledItemDelegate
+{
 public:
-    FieldCellDelegate(TableWindowModel &model, QObject *parent) : QStyledItemDelegate(parent), model_(model) {}
+    FieldCellDelegate(TableWindowModel &model, QObject *parent)
+        : QStyledItemDelegate(parent), model_(model)
+    {
+    }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
         openEditor = editor;
@@ -63,7 +70,8 @@ void TwwDBGrid::setDataSource(TwwDataSource *source)
     model_.setDataSource(source);
     // Text typed into an open cell reaches the record before a post, wherever the post comes from.
     if (source != nullptr)
-        updateConnection_ = connect(source, &TwwDataSource::updateRecord, this, &TwwDBGrid::commitOpenEditor);
+        updateConnection_ =
+            connect(source, &TwwDataSource::updateRecord, this, &TwwDBGrid::commitOpenEditor);
 }
 
 void TwwDBGrid::commitOpenEditor()
@@ -73,13 +81,14 @@ void TwwDBGrid::commitOpenEditor()
         commitData(delegate->openEditor);
 }
 
-void TwwDBGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+void TwwDBGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                            const QList<int> &roles)
 {
     // The record changing under an open cell (an edit starting, another control writing) must
     // not replace what the operator is typing there.
     auto *delegate = static_cast<FieldCellDelegate *>(itemDelegate());
-    if (delegate->openEditor != nullptr && state() == QAbstractItemView::EditingState && topLeft == bottomRight &&
-        topLeft == currentIndex()) {
+    if (delegate->openEditor != nullptr && state() == QAbstractItemView::EditingState &&
+        topLeft == bottomRight && topLeft == currentIndex()) {
         viewport()->update();
         return;
     }
@@ -154,8 +163,8 @@ void TwwDBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         if (isReadOnly())
             return;
-        const BoxRequest ask{BoxKind::Confirmation, messages::confirmCaption(), messages::deleteRecordQuestion(),
-                             BoxButtons::OkCancel};
+        const BoxRequest ask{BoxKind::Confirmation, messages::confirmCaption(),
+                             messages::deleteRecordQuestion(), BoxButtons::OkCancel};
         if (boxes_->show(ask) == BoxButton::Ok)
             model_.deleteCurrent();
         return;

@@ -7,11 +7,13 @@
 
 #include <QTableView>
 
-namespace db {
+namespace db
+{
 
 class BoxService;
 
-class TwwDBGrid : public QTableView {
+class TwwDBGrid : public QTableView
+{
     Q_OBJECT
 public:
     TwwDBGrid(BoxService &boxes, QWidget *parent = nullptr);
@@ -34,7 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
-    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles) override;
 
 private:
     void followDataSet(int row);

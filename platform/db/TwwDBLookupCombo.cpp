@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 constexpr int ListChunk = 256;
 
@@ -47,7 +49,8 @@ void TwwDBLookupCombo::setLookupTable(TwwTable *table)
     disconnect(lookupConnection_);
     lookup_ = table;
     if (table != nullptr)
-        lookupConnection_ = connect(table, &TwwTable::recordsChanged, this, &TwwDBLookupCombo::refreshList);
+        lookupConnection_ =
+            connect(table, &TwwTable::recordsChanged, this, &TwwDBLookupCombo::refreshList);
     refreshList();
 }
 
@@ -97,7 +100,8 @@ void TwwDBLookupCombo::refreshList()
     QList<QPair<QString, std::uint32_t>> items;
     if (lookup_ != nullptr && lookup_->isActive() && !lookupField_.isEmpty()) {
         TField *field = lookup_->findField(lookupField_);
-        const int column = field != nullptr ? static_cast<int>(lookup_->fields().indexOf(field)) : -1;
+        const int column =
+            field != nullptr ? static_cast<int>(lookup_->fields().indexOf(field)) : -1;
         std::uint32_t from = 0;
         while (column >= 0) {
             const QList<RowSnapshot> rows = lookup_->readRows(from, true, ListChunk);
@@ -110,7 +114,8 @@ void TwwDBLookupCombo::refreshList()
     }
     bool same = items.size() == count();
     for (int i = 0; same && i < count(); ++i)
-        same = itemText(i) == items[i].first && itemData(i).value<std::uint32_t>() == items[i].second;
+        same =
+            itemText(i) == items[i].first && itemData(i).value<std::uint32_t>() == items[i].second;
     if (same)
         return;
     // Rebuilding the list must not disturb the operator's typing: the text, caret and selection
@@ -173,7 +178,8 @@ bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
-        if (typed.size() == 1 && typed.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (typed.size() == 1 && typed.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             typeCharacter(typed.at(0));
             return true;
         }

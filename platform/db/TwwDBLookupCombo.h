@@ -9,17 +9,18 @@
 
 #include <QComboBox>
 #include <QPointer>
-
 #include <functional>
 
 class QCompleter;
 
-namespace db {
+namespace db
+{
 
 class FieldDataLink;
 class TwwDataSource;
 
-class TwwDBLookupCombo : public QComboBox {
+class TwwDBLookupCombo : public QComboBox
+{
     Q_OBJECT
 public:
     explicit TwwDBLookupCombo(QWidget *parent = nullptr);
@@ -43,7 +44,10 @@ public:
 
     // Called with each character the operator types, before the box takes it; the handler may
     // replace it, or set it to the null character to drop it.
-    void setKeyPressHandler(std::function<void(QChar &)> handler) { keyPress_ = std::move(handler); }
+    void setKeyPressHandler(std::function<void(QChar &)> handler)
+    {
+        keyPress_ = std::move(handler);
+    }
 
     // Reads the list again from the lookup data set.
     void refreshList();

@@ -3,7 +3,8 @@
 #include "TField.h"
 #include "TwwTable.h"
 
-namespace db {
+namespace db
+{
 
 TwwDataSource::TwwDataSource(QObject *parent) : QObject(parent) {}
 
@@ -15,8 +16,10 @@ void TwwDataSource::setDataSet(TwwTable *table)
     table_ = table;
     if (table != nullptr) {
         dataConnection_ = connect(table, &TwwTable::dataChanged, this, &TwwDataSource::dataChange);
-        stateConnection_ = connect(table, &TwwTable::stateChanged, this, &TwwDataSource::stateChange);
-        updateConnection_ = connect(table, &TwwTable::updateRecord, this, &TwwDataSource::updateRecord);
+        stateConnection_ =
+            connect(table, &TwwTable::stateChanged, this, &TwwDataSource::stateChange);
+        updateConnection_ =
+            connect(table, &TwwTable::updateRecord, this, &TwwDataSource::updateRecord);
     }
     emit dataChange(nullptr);
     emit stateChange();

@@ -8,10 +8,11 @@
 #include <QObject>
 #include <QPointer>
 
-namespace db {
+namespace db
+{
 
-
-class TwwDataSource : public QObject {
+class TwwDataSource : public QObject
+{
     Q_OBJECT
 public:
     explicit TwwDataSource(QObject *parent = nullptr);

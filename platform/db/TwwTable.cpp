@@ -4,16 +4,17 @@
 #include "TApolloEnv.h"
 #include "TField.h"
 #include "TableText.h"
-
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/Table.h"
 #include "platform/xbase/WorkAreas.h"
 
 #include <QFileInfo>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 FieldKind kindOf(xbase::FieldType type)
 {

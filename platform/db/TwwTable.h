@@ -11,17 +11,18 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 class Cursor;
 }
 
-namespace db {
+namespace db
+{
 
 class TApolloEnv;
 
@@ -33,7 +34,8 @@ struct RowSnapshot {
     QList<QString> values;
 };
 
-class TwwTable : public QObject {
+class TwwTable : public QObject
+{
     Q_OBJECT
 public:
     explicit TwwTable(TApolloEnv &env, QObject *parent = nullptr);
@@ -76,7 +78,10 @@ public:
     void cancel();
     bool deleteRecord();
     DataSetState state() const { return state_; }
-    bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    bool isEditing() const
+    {
+        return state_ == DataSetState::Edit || state_ == DataSetState::Insert;
+    }
     bool modified() const { return modified_; }
 
     // Field objects by name regardless of case. Before the table is opened this makes the field

@@ -4,7 +4,6 @@
 // program runs.
 
 #include "TableFixture.h"
-
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"

@@ -7,12 +7,12 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 
 using namespace db;
 
-namespace {
+namespace
+{
 
 // Runs `answer` on the modal box once it is up.
 void whenBoxShows(std::function<void(QMessageBox &)> answer)
@@ -38,7 +38,8 @@ QStringList buttonTexts(const QMessageBox &box)
 
 } // namespace
 
-class BoxesTest : public QObject {
+class BoxesTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -48,14 +49,16 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("press");
         QTest::addColumn<int>("answer");
-        QTest::newRow("OK") << int(BoxButtons::Ok) << QStringList{QStringLiteral("Ok")} << int(QMessageBox::Ok)
-                            << int(BoxButton::Ok);
-        QTest::newRow("Yes of Yes/Cancel") << int(BoxButtons::YesCancel)
-                                           << QStringList{QStringLiteral("Cancel"), QStringLiteral("Yes")}
-                                           << int(QMessageBox::Yes) << int(BoxButton::Yes);
-        QTest::newRow("Cancel of OK/Cancel") << int(BoxButtons::OkCancel)
-                                             << QStringList{QStringLiteral("Cancel"), QStringLiteral("Ok")}
-                                             << int(QMessageBox::Cancel) << int(BoxButton::Cancel);
+        QTest::newRow("OK") << int(BoxButtons::Ok) << QStringList{QStringLiteral("Ok")}
+                            << int(QMessageBox::Ok) << int(BoxButton::Ok);
+        QTest::newRow("Yes of Yes/Cancel")
+            << int(BoxButtons::YesCancel)
+            << QStringList{QStringLiteral("Cancel"), QStringLiteral("Yes")} << int(QMessageBox::Yes)
+            << int(BoxButton::Yes);
+        QTest::newRow("Cancel of OK/Cancel")
+            << int(BoxButtons::OkCancel)
+            << QStringList{QStringLiteral("Cancel"), QStringLiteral("Ok")}
+            << int(QMessageBox::Cancel) << int(BoxButton::Cancel);
     }
 
     void showsCaptionTextAndOnlyTheAskedButtons()
@@ -74,8 +77,8 @@ private slots:
             box.button(QMessageBox::StandardButton(press))->click();
         });
         const BoxButton result =
-            boxes.show({BoxKind::Confirmation, QStringLiteral("Confirm"), QStringLiteral("Delete Record?"),
-                        BoxButtons(buttons)});
+            boxes.show({BoxKind::Confirmation, QStringLiteral("Confirm"),
+                        QStringLiteral("Delete Record?"), BoxButtons(buttons)});
         QCOMPARE(caption, QStringLiteral("Confirm"));
         QCOMPARE(text, QStringLiteral("Delete Record?"));
         QCOMPARE(shown, expected);
@@ -86,7 +89,8 @@ private slots:
     {
         QtBoxService boxes;
         whenBoxShows([](QMessageBox &box) { QTest::keyClick(&box, Qt::Key_Escape); });
-        QCOMPARE(boxes.show({BoxKind::Warning, QStringLiteral("Warning"), QStringLiteral("Sure?"), BoxButtons::OkCancel}),
+        QCOMPARE(boxes.show({BoxKind::Warning, QStringLiteral("Warning"), QStringLiteral("Sure?"),
+                             BoxButtons::OkCancel}),
                  BoxButton::Cancel);
     }
 };

@@ -2,7 +2,6 @@
 // navigator bar and grid, and the box service seam.
 
 #include "PeopleFixture.h"
-
 #include "platform/db/TDBEdit.h"
 #include "platform/db/TDBMemo.h"
 #include "platform/db/TDBNavigator.h"
@@ -19,12 +18,14 @@
 
 using namespace db;
 
-namespace {
+namespace
+{
 
 struct Fixture : PeopleFixture {
     QWidget window;
 
-    explicit Fixture(const QStringList &names, const QStringList &services = {}) : PeopleFixture(names, services)
+    explicit Fixture(const QStringList &names, const QStringList &services = {})
+        : PeopleFixture(names, services)
     {
         new QVBoxLayout(&window);
     }
@@ -43,7 +44,8 @@ struct Fixture : PeopleFixture {
 
 } // namespace
 
-class ControlsTest : public QObject {
+class ControlsTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -104,7 +106,8 @@ private slots:
             ++changes;
             if (changes == 2) { // a name added elsewhere meanwhile
                 QVERIFY(other.append());
-                QVERIFY(other.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Bryce")));
+                QVERIFY(other.fieldByName(QStringLiteral("NAME"))
+                            ->setAsString(QStringLiteral("Bryce")));
                 QVERIFY(other.post());
             }
             QVERIFY(f.people.refresh());
@@ -154,7 +157,8 @@ private slots:
         emit box->activated(0);
         QCOMPARE(f.people.state(), DataSetState::Edit);
         QVERIFY(f.people.post());
-        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("Metro"));
+        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(),
+                 QStringLiteral("Metro"));
 
         // With automatic edit off the box refuses to change the record.
         f.source.setAutoEdit(false);
@@ -198,12 +202,14 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("SKYTEL AND"));
         // By the time the exit is reported the field holds the text.
         connect(edit, &TDBEdit::exited, edit, [&f] {
-            QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("SKYTEL AND"));
+            QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(),
+                     QStringLiteral("SKYTEL AND"));
         });
         other->setFocus();
         QCOMPARE(exits.count(), 2);
         QVERIFY(f.people.post());
-        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("SKYTEL AND"));
+        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(),
+                 QStringLiteral("SKYTEL AND"));
 
         edit->setPasswordDisplay(true);
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
@@ -282,20 +288,23 @@ private slots:
         // A line break counts two characters, so "ab", the break and "c" fill the limit.
         QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
         QVERIFY(f.people.post());
-        QCOMPARE(f.people.fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("ab\r\nc"));
+        QCOMPARE(f.people.fieldByName(QStringLiteral("NOTE"))->asString(),
+                 QStringLiteral("ab\r\nc"));
     }
 
     void navigatorEnablesItsButtonsByState()
     {
         Fixture f({});
-        auto *nav = f.add(new TDBNavigator(f.boxes, TDBNavigator::First | TDBNavigator::Next | TDBNavigator::Insert |
-                                                        TDBNavigator::Delete | TDBNavigator::Post | TDBNavigator::Cancel));
+        auto *nav = f.add(new TDBNavigator(
+            f.boxes, TDBNavigator::First | TDBNavigator::Next | TDBNavigator::Insert |
+                         TDBNavigator::Delete | TDBNavigator::Post | TDBNavigator::Cancel));
         nav->setDataSource(&f.source);
         QVERIFY(!nav->button(TDBNavigator::Insert)->isEnabled());
         QCOMPARE(nav->button(TDBNavigator::Last), nullptr);
         QVERIFY(f.people.open());
         const auto enabled = [nav](TDBNavigator::Button b) { return nav->button(b)->isEnabled(); };
-        QVERIFY(!enabled(TDBNavigator::First) && !enabled(TDBNavigator::Next) && !enabled(TDBNavigator::Delete));
+        QVERIFY(!enabled(TDBNavigator::First) && !enabled(TDBNavigator::Next) &&
+                !enabled(TDBNavigator::Delete));
         QVERIFY(enabled(TDBNavigator::Insert) && !enabled(TDBNavigator::Post));
         nav->click(TDBNavigator::Insert);
         QVERIFY(enabled(TDBNavigator::Post) && enabled(TDBNavigator::Cancel));
@@ -371,7 +380,8 @@ private slots:
         QVERIFY(!f.people.deleteRecord());
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown().first().kind, BoxKind::Error);
-        QCOMPARE(f.boxes.lastText(), QStringLiteral("Cannot perform this operation on an empty dataset"));
+        QCOMPARE(f.boxes.lastText(),
+                 QStringLiteral("Cannot perform this operation on an empty dataset"));
     }
 };
 

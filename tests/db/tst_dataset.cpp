@@ -1,7 +1,6 @@
 // The data set's states, events, refusals and views, on real tables.
 
 #include "TableFixture.h"
-
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
 #include "platform/db/TwwTable.h"
@@ -13,7 +12,8 @@
 
 using namespace db;
 
-class DataSetTest : public QObject {
+class DataSetTest : public QObject
+{
     Q_OBJECT
 
     struct Fixture {
@@ -50,11 +50,16 @@ class DataSetTest : public QObject {
     static QStringList *transcript(TwwTable &t)
     {
         auto *log = new QStringList;
-        QObject::connect(&t, &TwwTable::beforeInsert, &t, [log] { log->append(QStringLiteral("beforeInsert")); });
-        QObject::connect(&t, &TwwTable::beforeEdit, &t, [log] { log->append(QStringLiteral("beforeEdit")); });
-        QObject::connect(&t, &TwwTable::beforePost, &t, [log] { log->append(QStringLiteral("beforePost")); });
-        QObject::connect(&t, &TwwTable::afterPost, &t, [log] { log->append(QStringLiteral("afterPost")); });
-        QObject::connect(&t, &TwwTable::beforeDelete, &t, [log] { log->append(QStringLiteral("beforeDelete")); });
+        QObject::connect(&t, &TwwTable::beforeInsert, &t,
+                         [log] { log->append(QStringLiteral("beforeInsert")); });
+        QObject::connect(&t, &TwwTable::beforeEdit, &t,
+                         [log] { log->append(QStringLiteral("beforeEdit")); });
+        QObject::connect(&t, &TwwTable::beforePost, &t,
+                         [log] { log->append(QStringLiteral("beforePost")); });
+        QObject::connect(&t, &TwwTable::afterPost, &t,
+                         [log] { log->append(QStringLiteral("afterPost")); });
+        QObject::connect(&t, &TwwTable::beforeDelete, &t,
+                         [log] { log->append(QStringLiteral("beforeDelete")); });
         return log;
     }
 
@@ -63,13 +68,16 @@ private slots:
     {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QStringList>("expected");
-        const QStringList byName = {QStringLiteral("Adams"), QStringLiteral("Brown"), QStringLiteral("Cole")};
-        const QStringList inFile = {QStringLiteral("Cole"), QStringLiteral("Adams"), QStringLiteral("Brown")};
+        const QStringList byName = {QStringLiteral("Adams"), QStringLiteral("Brown"),
+                                    QStringLiteral("Cole")};
+        const QStringList inFile = {QStringLiteral("Cole"), QStringLiteral("Adams"),
+                                    QStringLiteral("Brown")};
         QTest::newRow("tag") << QStringLiteral("NAME") << byName;
         QTest::newRow("tag in lower case") << QStringLiteral("name") << byName;
-        QTest::newRow("first ten characters count") << QStringLiteral("by_serviceXYZ")
-                                                    << QStringList{QStringLiteral("Brown"), QStringLiteral("Cole"),
-                                                                   QStringLiteral("Adams")};
+        QTest::newRow("first ten characters count")
+            << QStringLiteral("by_serviceXYZ")
+            << QStringList{QStringLiteral("Brown"), QStringLiteral("Cole"),
+                           QStringLiteral("Adams")};
         QTest::newRow("no such tag") << QStringLiteral("NOPE") << inFile;
         QTest::newRow("no tag") << QString() << inFile;
     }
@@ -219,7 +227,8 @@ private slots:
         f.errors.clear();
         QVERIFY(t.open());
         QVERIFY(!t.deleteRecord());
-        QCOMPARE(f.errors, QStringList{QStringLiteral("Cannot perform this operation on an empty dataset")});
+        QCOMPARE(f.errors,
+                 QStringList{QStringLiteral("Cannot perform this operation on an empty dataset")});
         f.errors.clear();
         QVERIFY(!t.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("x")));
         QCOMPARE(f.errors, QStringList{QStringLiteral("Dataset not in edit or insert mode")});
@@ -233,7 +242,8 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
         QTest::newRow("missing") << QByteArray();
         QTest::newRow("garbage") << QByteArray("this is not a table at all, not even close to one");
-        QTest::newRow("header only half there") << QByteArray("\x03\x7e\x0c\x1f\x05\x00\x00\x00", 8);
+        QTest::newRow("header only half there")
+            << QByteArray("\x03\x7e\x0c\x1f\x05\x00\x00\x00", 8);
     }
 
     void unreadableTableIsReportedNotOpened()

@@ -2,7 +2,6 @@
 // table, and kept in step with the data set's moves, edits and inserts.
 
 #include "TableFixture.h"
-
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
 #include "platform/db/TableWindowModel.h"
@@ -14,7 +13,8 @@
 
 using namespace db;
 
-namespace {
+namespace
+{
 
 constexpr int LargeCount = 20000;
 
@@ -25,7 +25,8 @@ QString nameOf(int i)
 
 } // namespace
 
-class GridModelTest : public QObject {
+class GridModelTest : public QObject
+{
     Q_OBJECT
 
     WorkingDirectory cwd_;
@@ -78,8 +79,10 @@ private slots:
         QCOMPARE(model.currentRow(), 0);
         QCOMPARE(cell(model, 0), nameOf(0));
         QCOMPARE(cell(model, window - 1), nameOf(window - 1));
-        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name"));
-        QCOMPARE(model.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("\u25B6"));
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Name"));
+        QCOMPARE(model.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("\u25B6"));
 
         // Jumping to the end reads the rows before it, not the table.
         const qint64 before = model.recordsRead();
@@ -126,14 +129,16 @@ private slots:
         View v(env_, "SMALL.DBF", true);
         TwwTable &t = v.t;
         TableWindowModel &model = v.model;
-        model.setColumns({{QStringLiteral("NAME"), QString(), 0}, {QStringLiteral("SERVICE"), QString(), 0}});
+        model.setColumns(
+            {{QStringLiteral("NAME"), QString(), 0}, {QStringLiteral("SERVICE"), QString(), 0}});
         QVERIFY(t.open());
 
         QVERIFY(model.setData(model.index(1, 1), QStringLiteral("Metro"), Qt::EditRole));
         QCOMPARE(t.state(), DataSetState::Edit);
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Brown"));
         QCOMPARE(cell(model, 1, 1), QStringLiteral("Metro"));
-        QCOMPARE(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("I"));
+        QCOMPARE(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("I"));
         // Leaving the row posts it.
         QVERIFY(model.makeCurrent(0));
         QCOMPARE(t.state(), DataSetState::Browse);
@@ -142,7 +147,8 @@ private slots:
         QVERIFY(t.insert());
         QCOMPARE(model.rowCount(), 4);
         const int row = model.currentRow();
-        QCOMPARE(model.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("*"));
+        QCOMPARE(model.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("*"));
         QVERIFY(model.setData(model.index(row, 0), QStringLiteral("Baker"), Qt::EditRole));
         QCOMPARE(cell(model, row, 0), QStringLiteral("Baker"));
         QVERIFY(t.post());

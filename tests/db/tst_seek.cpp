@@ -2,7 +2,6 @@
 // current, query and order by number.
 
 #include "TableFixture.h"
-
 #include "platform/db/TApollo.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
@@ -14,7 +13,8 @@
 
 using namespace db;
 
-class SeekTest : public QObject {
+class SeekTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -25,9 +25,12 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("eof");
         QTest::newRow("exact") << QStringLiteral("Brown") << 1 << QStringLiteral("Brown") << false;
-        QTest::newRow("leading characters") << QStringLiteral("Co") << 1 << QStringLiteral("Cole") << false;
-        QTest::newRow("not there: last record, at the end") << QStringLiteral("Baker") << 0 << QStringLiteral("Cole") << true;
-        QTest::newRow("past the last") << QStringLiteral("Zed") << 0 << QStringLiteral("Cole") << true;
+        QTest::newRow("leading characters")
+            << QStringLiteral("Co") << 1 << QStringLiteral("Cole") << false;
+        QTest::newRow("not there: last record, at the end")
+            << QStringLiteral("Baker") << 0 << QStringLiteral("Cole") << true;
+        QTest::newRow("past the last")
+            << QStringLiteral("Zed") << 0 << QStringLiteral("Cole") << true;
     }
 
     void seekPositionsTheDataSet()

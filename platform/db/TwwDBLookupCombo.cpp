@@ -30,14 +30,16 @@ TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
     setCompleter(completer_);
     lineEdit()->installEventFilter(this);
     completer_->popup()->installEventFilter(this);
+    // The operator's changes report their change themselves, once the lookup data set stands on
+    // the chosen record, so that a change handler sees the new record current.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        if (!refreshing_)
+        if (!refreshing_ && !operatorChange_)
             emit change();
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBLookupCombo::onTextEdited);
     connect(this, &QComboBox::activated, this, &TwwDBLookupCombo::choose);
-    connect(completer_, qOverload<const QModelIndex &>(&QCompleter::activated), this,
-            [this](const QModelIndex &index) { choose(index.row()); });
+    connect(completer_, qOverload<const QString &>(&QCompleter::activated), this,
+            [this](const QString &chosen) { choose(findExact(chosen)); });
     link_->setPendingText([this] { return text(); });
     connect(link_, &FieldDataLink::reload, this, &TwwDBLookupCombo::reloadFromField);
 }
@@ -183,6 +185,11 @@ bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
             typeCharacter(typed.at(0));
             return true;
         }
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) {
+            editByKey(key);
+            return true;
+        }
     }
     return QComboBox::eventFilter(watched, event);
 }
@@ -207,29 +214,63 @@ void TwwDBLookupCombo::typeCharacter(QChar c)
     if (listOnly_) {
         // The typed text up to the caret must start a listed value, which then stands in the box
         // with its untyped rest selected.
-        const QString prefix = typed.left(caret);
-        const int match = findPrefix(prefix);
+        const int match = findPrefix(typed.left(caret));
         if (match < 0)
             return;
         const QString item = itemText(match);
-        edit->setText(item);
-        edit->setSelection(caret, static_cast<int>(item.size()) - caret);
         positionOn(match);
+        showOperatorText(item, caret, static_cast<int>(item.size()) - caret);
     } else {
-        edit->setText(typed);
-        edit->setCursorPosition(caret);
+        if (TField *field = link_->field(); field != nullptr &&
+                                            field->kind() == FieldKind::Character &&
+                                            typed.size() > field->size())
+            return;
         if (const int match = findExact(typed); match >= 0)
             positionOn(match);
+        showOperatorText(typed, caret, 0);
     }
+    dropDown();
+}
+
+void TwwDBLookupCombo::editByKey(QKeyEvent *key)
+{
+    if (link_->dataSource() != nullptr && !link_->edit())
+        return;
+    const QString before = text();
+    operatorChange_ = true;
+    static_cast<QObject *>(lineEdit())->event(key);
+    operatorChange_ = false;
+    if (text() == before)
+        return;
+    if (const int match = findExact(text()); match >= 0)
+        positionOn(match);
     if (link_->dataSource() != nullptr)
         link_->setModified(true);
-    dropDown();
+    emit change();
+}
+
+// Puts the operator's text into the box, after the lookup data set was positioned for it.
+void TwwDBLookupCombo::showOperatorText(const QString &shown, int selectionStart,
+                                        int selectionLength)
+{
+    const bool changed = shown != text();
+    operatorChange_ = true;
+    lineEdit()->setText(shown);
+    if (selectionLength > 0)
+        lineEdit()->setSelection(selectionStart, selectionLength);
+    else
+        lineEdit()->setCursorPosition(selectionStart);
+    operatorChange_ = false;
+    if (link_->dataSource() != nullptr)
+        link_->setModified(true);
+    if (changed)
+        emit change();
 }
 
 void TwwDBLookupCombo::onTextEdited(const QString &text)
 {
-    // Deletions and pastes; typed characters come through typeCharacter.
-    if (settingText_)
+    // Text that arrived without a key (the context menu, a drop).
+    if (settingText_ || operatorChange_)
         return;
     if (link_->dataSource() != nullptr && !link_->edit()) {
         reloadFromField();
@@ -249,13 +290,10 @@ void TwwDBLookupCombo::choose(int index)
         reloadFromField();
         return;
     }
-    if (text() != itemText(index))
-        lineEdit()->setText(itemText(index));
     positionOn(index);
-    if (link_->dataSource() != nullptr) {
-        link_->setModified(true);
-        link_->updateRecord();
-    }
+    const QString item = itemText(index);
+    showOperatorText(item, static_cast<int>(item.size()), 0);
+    link_->updateRecord();
 }
 
 void TwwDBLookupCombo::positionOn(int index)

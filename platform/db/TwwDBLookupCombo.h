@@ -12,6 +12,7 @@
 #include <functional>
 
 class QCompleter;
+class QKeyEvent;
 
 namespace db
 {
@@ -67,6 +68,8 @@ protected:
 
 private:
     void typeCharacter(QChar c);
+    void editByKey(QKeyEvent *key);
+    void showOperatorText(const QString &shown, int selectionStart, int selectionLength);
     void onTextEdited(const QString &text);
     void choose(int index);
     void positionOn(int index);
@@ -84,6 +87,7 @@ private:
     QMetaObject::Connection lookupConnection_;
     bool settingText_ = false;
     bool refreshing_ = false;
+    bool operatorChange_ = false;
 };
 
 } // namespace db

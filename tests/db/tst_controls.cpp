@@ -63,6 +63,8 @@ private slots:
         QCOMPARE(box->itemText(0), QStringLiteral("Adams"));
 
         QSignalSpy changes(box, &TwwDBLookupCombo::change);
+        QStringList currentAtChange; // what a change handler finds current
+        connect(box, &TwwDBLookupCombo::change, box, [&] { currentAtChange.append(f.name()); });
         QTest::keyClick(box->lineEdit(), Qt::Key_B);
         QVERIFY(box->isListShown());
         QCOMPARE(box->text(), QStringLiteral("Baker"));
@@ -74,7 +76,11 @@ private slots:
         QTest::keyClick(box->lineEdit(), Qt::Key_X);
         QCOMPARE(box->text(), QStringLiteral("Brown"));
         QCOMPARE(f.name(), QStringLiteral("Brown"));
-        QVERIFY(changes.count() >= 2);
+        QCOMPARE(currentAtChange, (QStringList{QStringLiteral("Baker"), QStringLiteral("Brown")}));
+        // Backspace removes the selected rest; the box then holds a text of no listed name.
+        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("Br"));
+        QCOMPARE(changes.count(), 3);
 
         // Choosing from the list positions too; emptying the box by code is a change as well.
         QSignalSpy closed(box, &TwwDBLookupCombo::closeUp);

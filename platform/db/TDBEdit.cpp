@@ -53,7 +53,7 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString typed = event->text();
-    if (FieldDataLink::changesText(*event, false) && !link_.edit()) {
+    if (FieldDataLink::changesText(*event, false) && (isReadOnly() || !link_.edit())) {
         event->accept();
         return;
     }

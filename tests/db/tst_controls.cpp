@@ -217,6 +217,9 @@ private slots:
         QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(),
                  QStringLiteral("SKYTEL AND"));
 
+        edit->setReadOnly(true);
+        QTest::keyClicks(edit, QStringLiteral("q"));
+        QCOMPARE(f.people.state(), DataSetState::Browse);
         edit->setPasswordDisplay(true);
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
     }

@@ -102,7 +102,9 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable t(f.env);
-        QVERIFY(openPeople(t));
+        t.setTableName(QStringLiteral("people")); // any case, no extension
+        t.setIndexName(QStringLiteral("NAME"));
+        QVERIFY(t.open());
         QVERIFY(t.bof());
         QVERIFY(!t.eof());
         t.next();

@@ -2,13 +2,16 @@
 // table, and kept in step with the data set's moves, edits and inserts.
 
 #include "TableFixture.h"
+#include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
 #include "platform/db/TableWindowModel.h"
+#include "platform/db/TwwDBGrid.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
 #include "platform/xbase/WorkAreas.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 using namespace db;
@@ -108,6 +111,30 @@ private slots:
         QCOMPARE(model.rowCount(), shown + window);
         QCOMPARE(cell(model, shown + window - 1), nameOf(shown + window - 1));
         QVERIFY(model.recordsRead() < 8 * window);
+    }
+
+    void aShownGridReadsNoMoreThanItsWindow()
+    {
+        TwwTable t(env_);
+        t.setTableName(QStringLiteral("LARGE.DBF"));
+        t.setIndexName(QStringLiteral("NAME"));
+        TwwDataSource source;
+        source.setDataSet(&t);
+        ScriptedBoxService boxes;
+        TwwDBGrid grid(boxes);
+        grid.resize(400, 300);
+        grid.setDataSource(&source);
+        QVERIFY(t.open());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(t.last());
+        QTest::qWait(20);
+        QCOMPARE(grid.currentIndex().row(), grid.windowModel().currentRow());
+        QCOMPARE(grid.model()->data(grid.currentIndex()).toString(), nameOf(LargeCount - 1));
+        // Scrolling to the top of the window reads one chunk more, not the table.
+        grid.verticalScrollBar()->setValue(0);
+        QVERIFY(grid.windowModel().recordsRead() < 6 * TableWindowModel::ChunkRows);
+        QVERIFY(grid.model()->rowCount() > TableWindowModel::ChunkRows);
     }
 
     void choosingARowMovesTheDataSet()

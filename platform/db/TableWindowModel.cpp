@@ -29,9 +29,8 @@ void TableWindowModel::setDataSource(TwwDataSource *source)
                                     [this](TField *field) { onDataChange(field); }));
         connections_.append(
             connect(source, &TwwDataSource::stateChange, this, &TableWindowModel::onStateChange));
-        if (TwwTable *t = source->dataSet())
-            connections_.append(
-                connect(t, &TwwTable::recordsChanged, this, &TableWindowModel::reset));
+        connections_.append(
+            connect(source, &TwwDataSource::recordsChange, this, &TableWindowModel::reset));
     }
     reset();
 }

@@ -13,6 +13,7 @@ void TwwDataSource::setDataSet(TwwTable *table)
     disconnect(dataConnection_);
     disconnect(stateConnection_);
     disconnect(updateConnection_);
+    disconnect(recordsConnection_);
     table_ = table;
     if (table != nullptr) {
         dataConnection_ = connect(table, &TwwTable::dataChanged, this, &TwwDataSource::dataChange);
@@ -20,7 +21,10 @@ void TwwDataSource::setDataSet(TwwTable *table)
             connect(table, &TwwTable::stateChanged, this, &TwwDataSource::stateChange);
         updateConnection_ =
             connect(table, &TwwTable::updateRecord, this, &TwwDataSource::updateRecord);
+        recordsConnection_ =
+            connect(table, &TwwTable::recordsChanged, this, &TwwDataSource::recordsChange);
     }
+    emit recordsChange();
     emit dataChange(nullptr);
     emit stateChange();
 }

@@ -34,6 +34,8 @@ signals:
     void stateChange();
     // Controls write the text the operator typed into their fields.
     void updateRecord();
+    // Records were added, removed or re-read (views of several rows read again).
+    void recordsChange();
 
 private:
     QPointer<TwwTable> table_;
@@ -41,6 +43,7 @@ private:
     QMetaObject::Connection dataConnection_;
     QMetaObject::Connection stateConnection_;
     QMetaObject::Connection updateConnection_;
+    QMetaObject::Connection recordsConnection_;
 };
 
 } // namespace db

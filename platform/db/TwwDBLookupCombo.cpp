@@ -33,8 +33,13 @@ TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
     // The operator's changes report their change themselves, once the lookup data set stands on
     // the chosen record, so that a change handler sees the new record current.
     connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
-        if (!refreshing_ && !operatorChange_)
-            emit change();
+        if (refreshing_ || operatorChange_)
+            return;
+        // A value the combo box put in from its own list: stand on it before reporting.
+        if (!settingText_)
+            if (const int match = findExact(text()); match >= 0)
+                positionOn(match);
+        emit change();
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBLookupCombo::onTextEdited);
     connect(this, &QComboBox::activated, this, &TwwDBLookupCombo::choose);

@@ -84,10 +84,13 @@ private slots:
 
         // Choosing from the list positions too; emptying the box by code is a change as well.
         QSignalSpy closed(box, &TwwDBLookupCombo::closeUp);
+        currentAtChange.clear();
         box->showPopup();
-        emit box->activated(3); // Cole
-        box->hidePopup();
+        box->view()->setCurrentIndex(box->model()->index(3, 0)); // Cole
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCOMPARE(box->text(), QStringLiteral("Cole"));
         QCOMPARE(f.name(), QStringLiteral("Cole"));
+        QCOMPARE(currentAtChange, QStringList{QStringLiteral("Cole")});
         QCOMPARE(closed.count(), 1);
         changes.clear();
         box->setText(QString());

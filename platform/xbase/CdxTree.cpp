@@ -118,6 +118,20 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd)
     }
 }
 
+// Down to the first entry >= (key, recno); returns the key padded to the key length.
+Result<std::string> Tree::locate(std::string_view key, std::uint32_t recno,
+                                 std::vector<Step> &path, bool &pastEnd)
+{
+    Result<std::string> padded = fitKey(key);
+    if (!padded)
+        return padded;
+    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
+                           pastEnd);
+        !s)
+        return s;
+    return padded;
+}
+
 void Tree::place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const
 {
     cursor.key = entry.key;
@@ -125,6 +139,34 @@ void Tree::place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Ent
     cursor.leaf = leaf;
     cursor.slot = static_cast<std::uint32_t>(slot);
     cursor.generation = pager_.generation();
+}
+
+// Moves from a leaf to its right (or left) sibling, which must be a leaf whose keys lie beyond
+// the ones left behind: anything else is a loop or a crossed link. False at the end of the chain.
+Result<bool> Tree::hop(std::uint32_t &offset, std::shared_ptr<const Node> &node, bool rightward,
+                       std::size_t hopsSoFar)
+{
+    if ((rightward ? node->right : node->left) == kNoPage)
+        return false;
+    if (hopsSoFar > 2) // only empty leaves make a walk hop twice, and there are none
+        return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
+                             std::to_string(offset));
+    const std::shared_ptr<const Node> from = node;
+    offset = rightward ? node->right : node->left;
+    Result<std::shared_ptr<const Node>> next = pager_.node(offset, keyLength_);
+    if (!next)
+        return next.status();
+    node = *next;
+    if (!node->leaf)
+        return Status::error(pager_.fileName() + ": leaf sibling at offset " +
+                             std::to_string(offset) + " is not a leaf");
+    const Node &lower = rightward ? *from : *node;
+    const Node &upper = rightward ? *node : *from;
+    if (!lower.entries.empty() && !upper.entries.empty() &&
+        !entryLess(lower.entries.back(), upper.entries.front().key, upper.entries.front().recno))
+        return Status::error(pager_.fileName() + ": leaf at offset " + std::to_string(offset) +
+                             " is out of order with its neighbour");
+    return true;
 }
 
 // After a descent: stand on the leaf entry the path ends at, or on the first entry of the next
@@ -137,27 +179,9 @@ Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
     std::shared_ptr<const Node> node = path.back().node;
     std::size_t slot = path.back().index;
     for (std::size_t hops = 0; slot >= node->entries.size(); ++hops) {
-        if (node->right == kNoPage)
-            return false;
-        if (hops > 2)
-            return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
-                                 std::to_string(offset));
-        const std::shared_ptr<const Node> from = node;
-        offset = node->right;
-        Result<std::shared_ptr<const Node>> next = pager_.node(offset, keyLength_);
-        if (!next)
-            return next.status();
-        node = *next;
-        if (!node->leaf)
-            return Status::error(pager_.fileName() + ": leaf sibling at offset " +
-                                 std::to_string(offset) + " is not a leaf");
-        // Keys only grow along the chain; anything else is a loop or a crossed link.
-        if (!from->entries.empty() && !node->entries.empty() &&
-            !entryLess(from->entries.back(), node->entries.front().key,
-                       node->entries.front().recno))
-            return Status::error(pager_.fileName() + ": leaf at offset " +
-                                 std::to_string(offset) + " is out of order with its left "
-                                                          "neighbour");
+        Result<bool> moved = hop(offset, node, true, hops);
+        if (!moved || !*moved)
+            return moved;
         slot = 0;
     }
     place(cursor, offset, slot, node->entries[slot]);
@@ -244,10 +268,8 @@ Result<bool> Tree::prev(Cursor &cursor)
         bool pastEnd = false;
         const std::string key = cursor.key;
         const std::uint32_t recno = cursor.recno;
-        if (Status s = descend([&](const Entry &e) { return entryLess(e, key, recno); }, path,
-                               pastEnd);
-            !s)
-            return s;
+        if (Result<std::string> located = locate(key, recno, path, pastEnd); !located)
+            return located.status();
         if (pastEnd)
             return last(cursor);
         offset = path.back().offset;
@@ -255,26 +277,9 @@ Result<bool> Tree::prev(Cursor &cursor)
         slot = path.back().index;
     }
     for (std::size_t hops = 0; slot == 0; ++hops) {
-        if (node->left == kNoPage)
-            return false;
-        if (hops > 2)
-            return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
-                                 std::to_string(offset));
-        const std::shared_ptr<const Node> from = node;
-        offset = node->left;
-        Result<std::shared_ptr<const Node>> n = pager_.node(offset, keyLength_);
-        if (!n)
-            return n.status();
-        node = *n;
-        if (!node->leaf)
-            return Status::error(pager_.fileName() + ": leaf sibling at offset " +
-                                 std::to_string(offset) + " is not a leaf");
-        if (!from->entries.empty() && !node->entries.empty() &&
-            !entryLess(node->entries.back(), from->entries.front().key,
-                       from->entries.front().recno))
-            return Status::error(pager_.fileName() + ": leaf at offset " +
-                                 std::to_string(offset) + " is out of order with its right "
-                                                          "neighbour");
+        Result<bool> moved = hop(offset, node, false, hops);
+        if (!moved || !*moved)
+            return moved;
         slot = node->entries.size();
     }
     if (slot > node->entries.size())
@@ -318,29 +323,21 @@ Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
 
 Result<bool> Tree::seekEntry(std::string_view key, std::uint32_t recno, Cursor &cursor)
 {
-    Result<std::string> padded = fitKey(key);
-    if (!padded)
-        return padded.status();
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
-                           pastEnd);
-        !s)
-        return s;
+    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    if (!padded)
+        return padded.status();
     return settle(path, pastEnd, cursor);
 }
 
 Status Tree::insert(std::string_view key, std::uint32_t recno)
 {
-    Result<std::string> padded = fitKey(key);
-    if (!padded)
-        return padded.status();
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
-                           pastEnd);
-        !s)
-        return s;
+    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    if (!padded)
+        return padded.status();
     const Step &leaf = path.back();
     std::vector<Entry> content = leaf.node->entries;
     std::size_t at = pastEnd ? content.size() : leaf.index;
@@ -355,15 +352,11 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
 
 Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)
 {
-    Result<std::string> padded = fitKey(key);
-    if (!padded)
-        return padded.status();
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
-                           pastEnd);
-        !s)
-        return s;
+    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    if (!padded)
+        return padded.status();
     const Step &leaf = path.back();
     if (pastEnd || leaf.index >= leaf.node->entries.size() ||
         !sameEntry(leaf.node->entries[leaf.index], Entry{*padded, recno, 0}))
@@ -392,6 +385,34 @@ Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
     return Status::ok();
 }
 
+// Writes `chunks` as consecutive nodes of one level between `left` and `right`: the first at
+// `first` when given, the others on new pages. Returns the entries that point to them.
+Result<std::vector<Entry>> Tree::writeSiblings(std::vector<std::vector<Entry>> &chunks, bool leaf,
+                                               std::optional<std::uint32_t> first,
+                                               std::uint32_t left, std::uint32_t right)
+{
+    std::vector<std::uint32_t> pages;
+    if (first)
+        pages.push_back(*first);
+    while (pages.size() < chunks.size()) {
+        Result<std::uint32_t> page = pager_.allocatePage();
+        if (!page)
+            return page.status();
+        pages.push_back(*page);
+    }
+    std::vector<Entry> separators;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        Node n;
+        n.leaf = leaf;
+        n.left = i == 0 ? left : pages[i - 1];
+        n.right = i + 1 == chunks.size() ? right : pages[i + 1];
+        n.entries = std::move(chunks[i]);
+        separators.push_back(separatorOf(n.entries, pages[i]));
+        pager_.putNode(pages[i], std::move(n), keyLength_);
+    }
+    return separators;
+}
+
 // Writes `content` as the new entries of the node at the end of `path`, splitting, freeing and
 // fixing separators, sibling links and the root on the way up.
 Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd)
@@ -416,25 +437,12 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
             // times as it takes.
             bool leaf = old.leaf;
             while (chunks.size() > 1) {
-                std::vector<std::uint32_t> pages;
-                for (std::size_t i = 0; i < chunks.size(); ++i) {
-                    Result<std::uint32_t> page = pager_.allocatePage();
-                    if (!page)
-                        return page.status();
-                    pages.push_back(*page);
-                }
-                std::vector<Entry> above;
-                for (std::size_t i = 0; i < chunks.size(); ++i) {
-                    Node n;
-                    n.leaf = leaf;
-                    n.left = i == 0 ? kNoPage : pages[i - 1];
-                    n.right = i + 1 == chunks.size() ? kNoPage : pages[i + 1];
-                    n.entries = std::move(chunks[i]);
-                    above.push_back(separatorOf(n.entries, pages[i]));
-                    pager_.putNode(pages[i], std::move(n), keyLength_);
-                }
+                Result<std::vector<Entry>> above =
+                    writeSiblings(chunks, leaf, std::nullopt, kNoPage, kNoPage);
+                if (!above)
+                    return above.status();
                 leaf = false;
-                chunks = partition(std::move(above), false, keyLength_, appendAtEnd);
+                chunks = partition(std::move(above).value(), false, keyLength_, appendAtEnd);
             }
             root.leaf = false;
             root.entries = std::move(chunks.front());
@@ -461,25 +469,13 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
         } else if (*merged) {
             // `above` already lost the entry of the page that was merged away.
         } else {
-            std::vector<std::uint32_t> pages{step.offset};
-            for (std::size_t i = 1; i < chunks.size(); ++i) {
-                Result<std::uint32_t> page = pager_.allocatePage();
-                if (!page)
-                    return page.status();
-                pages.push_back(*page);
-            }
-            std::vector<Entry> separators;
-            for (std::size_t i = 0; i < chunks.size(); ++i) {
-                Node n;
-                n.leaf = old.leaf;
-                n.left = i == 0 ? old.left : pages[i - 1];
-                n.right = i + 1 == chunks.size() ? old.right : pages[i + 1];
-                n.entries = std::move(chunks[i]);
-                separators.push_back(separatorOf(n.entries, pages[i]));
-                pager_.putNode(pages[i], std::move(n), keyLength_);
-            }
-            if (pages.size() > 1)
-                if (Status s = relink(old.right, pages.back(), std::nullopt); !s)
+            Result<std::vector<Entry>> written =
+                writeSiblings(chunks, old.leaf, step.offset, old.left, old.right);
+            if (!written)
+                return written.status();
+            const std::vector<Entry> &separators = *written;
+            if (separators.size() > 1)
+                if (Status s = relink(old.right, separators.back().child, std::nullopt); !s)
                     return s;
             const bool unchanged = separators.size() == 1 && sameEntry(*slot, separators[0]);
             if (unchanged)

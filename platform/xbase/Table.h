@@ -117,6 +117,10 @@ public:
     // indexed exactly once with the key its fields give. Walks everything: for tests and repairs.
     Status checkIntegrity() const;
 
+    // While set, every change (append, update, delete, recall, tags, re-index, pack) is refused.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+
     // Deferred sync: while on, changes are written but not forced to disk until flush(), turning
     // it off, or closing. For bulk loads only; off by default.
     void setDeferredSync(bool deferred);

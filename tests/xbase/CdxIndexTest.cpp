@@ -189,6 +189,38 @@ private slots:
         QVERIFY(reopened->check(0).isOk());
     }
 
+    void manyTagsSplitTheDirectory()
+    {
+        // More tags than one directory leaf holds, added one by one and then re-indexed.
+        const auto name = [](int i) {
+            // Ten characters that share little with their neighbours, so that few fit a leaf.
+            std::string n;
+            for (int j = 0; j < 8; ++j)
+                n += char('A' + (i * 31 + j * 17 + i * j) % 26);
+            return n + char('0' + i / 10) + char('0' + i % 10);
+        };
+        auto index = newIndex();
+        for (int i = 1; i <= 60; ++i)
+            QVERIFY(index->addTag(name(i), "F" + std::to_string(i), "",
+                                  static_cast<std::uint16_t>(i))
+                        .isOk());
+        QVERIFY(index->commit().isOk());
+        for (int pass = 0; pass < 2; ++pass) {
+            auto reopened = openImage(imageOf(*index));
+            QVERIFY(reopened);
+            QCOMPARE(reopened->tagCount(), std::size_t(60));
+            for (int i = 1; i <= 60; ++i) {
+                QCOMPARE(reopened->findTag(name(i)), std::optional<std::size_t>(i));
+                QCOMPARE(reopened->tagInfo(i).keyLength, std::uint16_t(i));
+            }
+            QVERIFY2(reopened->check(0).isOk(), reopened->check(0).message().c_str());
+            QVERIFY(!reopened->pager().node(1024, 10).value()->leaf); // the directory split
+            QVERIFY(index->rebuild(0, [](std::size_t, cdx::BulkBuilder &) {
+                return Status::ok();
+            }).isOk());
+        }
+    }
+
     void forExpressionIsKept()
     {
         auto index = newIndex();

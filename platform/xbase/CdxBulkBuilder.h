@@ -5,6 +5,8 @@
 
 #include "platform/xbase/CdxPager.h"
 
+#include <optional>
+
 namespace xbase::cdx {
 
 class BulkBuilder {
@@ -15,8 +17,9 @@ public:
     // Pairs must come in ascending (key, record) order; `key` shorter than the key length is
     // padded with blanks.
     Status add(std::string_view key, std::uint32_t recno);
-    // Writes what is left; returns the root's offset.
-    Result<std::uint32_t> finish();
+    // Writes what is left; returns the root's offset. With `rootAt`, the root is written there
+    // (an existing tree keeps its root page) and the page first set aside for it is freed.
+    Result<std::uint32_t> finish(std::optional<std::uint32_t> rootAt = std::nullopt);
 
     std::uint64_t count() const { return count_; }
 

@@ -19,23 +19,6 @@ std::uint64_t lowMask(unsigned bits)
     return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
 }
 
-std::size_t trailingBlanks(std::string_view key)
-{
-    std::size_t t = 0;
-    while (t < key.size() && key[key.size() - 1 - t] == ' ')
-        ++t;
-    return t;
-}
-
-std::size_t sharedPrefix(std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    std::size_t i = 0;
-    while (i < n && a[i] == b[i])
-        ++i;
-    return i;
-}
-
 std::uint32_t maxRecno(std::span<const Entry> entries)
 {
     std::uint32_t m = 0;
@@ -51,6 +34,22 @@ Status damaged(std::string_view fileName, std::uint32_t pageOffset, const std::s
 }
 
 } // namespace
+
+KeyCompression compressKey(std::string_view previous, std::string_view key, bool firstInNode)
+{
+    KeyCompression c;
+    while (c.trailing < key.size() && key[key.size() - 1 - c.trailing] == ' ')
+        ++c.trailing;
+    if (!firstInNode) {
+        // The shared prefix may run into the previous key's trailing blanks, never into this
+        // key's own.
+        const std::size_t limit = std::min(previous.size(), key.size() - c.trailing);
+        while (c.shared < limit && previous[c.shared] == key[c.shared])
+            ++c.shared;
+    }
+    c.stored = key.size() - c.shared - c.trailing;
+    return c;
+}
 
 LeafLayout leafLayoutFor(std::uint16_t keyLength, std::uint32_t maxRecnoValue)
 {
@@ -82,11 +81,8 @@ std::size_t leafBytes(std::span<const Entry> entries, std::uint16_t keyLength,
     std::size_t total = kLeafHeader;
     std::string_view previous;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string_view key = entries[i].key;
-        const std::size_t t = trailingBlanks(key);
-        const std::size_t d = i == 0 ? 0 : std::min(sharedPrefix(previous, key), key.size() - t);
-        total += layout.entryBytes + key.size() - d - t;
-        previous = key;
+        total += layout.entryBytes + compressKey(previous, entries[i].key, i == 0).stored;
+        previous = entries[i].key;
     }
     return total;
 }
@@ -231,9 +227,8 @@ void encodeNode(const Node &node, std::uint16_t keyLength, std::span<std::uint8_
         const Entry &e = node.entries[i];
         assert(e.key.size() == k);
         const std::string_view key = e.key;
-        const std::size_t t = trailingBlanks(key);
-        const std::size_t d = i == 0 ? 0 : std::min(sharedPrefix(previous, key), k - t);
-        const std::size_t stored = k - d - t;
+        const KeyCompression c = compressKey(previous, key, i == 0);
+        const std::size_t d = c.shared, t = c.trailing, stored = c.stored;
         assert(keyEnd >= kLeafHeader + node.entries.size() * bytes + stored);
         keyEnd -= stored;
         std::memcpy(p + keyEnd, key.data() + d, stored);

@@ -47,6 +47,15 @@ struct LeafLayout {
 // (the widths other FoxPro-family writers choose).
 LeafLayout leafLayoutFor(std::uint16_t keyLength, std::uint32_t maxRecno);
 
+// How a leaf stores `key` after `previous` (empty for a node's first key): the count of leading
+// bytes shared with it, the count of trailing blanks, and the bytes left to store.
+struct KeyCompression {
+    std::size_t shared = 0;
+    std::size_t trailing = 0;
+    std::size_t stored = 0;
+};
+KeyCompression compressKey(std::string_view previous, std::string_view key, bool firstInNode);
+
 // Most entries an interior node of this key length holds.
 std::size_t interiorCapacity(std::uint16_t keyLength);
 

@@ -57,6 +57,9 @@ public:
     std::uint32_t allocateHeaderPages();
     // Puts a page on the free list.
     void releasePage(std::uint32_t offset);
+    std::uint32_t freeListHead() const { return stamp_.freeList; }
+    // The link stored in a free page.
+    Result<std::uint32_t> nextFreePage(std::uint32_t offset);
     // Next page the end of the file gives out (bulk builds lay out pages in order).
     std::uint32_t takeEndPage();
 

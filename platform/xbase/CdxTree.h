@@ -38,6 +38,8 @@ public:
 
     std::uint16_t keyLength() const { return keyLength_; }
     std::uint32_t root() const { return root_; }
+    // After a rebuild or another writer's change moved the root.
+    void resetRoot(std::uint32_t root) { root_ = root; }
 
     // False when the tree is empty.
     Result<bool> first(Cursor &cursor);

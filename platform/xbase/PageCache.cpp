@@ -104,6 +104,17 @@ void PageCache::write(std::uint32_t offset, std::span<const std::uint8_t, 512> b
     evictClean();
 }
 
+void PageCache::forget(std::uint32_t offset)
+{
+    auto found = map_.find(offset);
+    if (found == map_.end())
+        return;
+    if (found->second->dirty)
+        --dirtyCount_;
+    lru_.erase(found->second->lru);
+    map_.erase(found);
+}
+
 Status PageCache::flush()
 {
     if (dirtyCount_ == 0)

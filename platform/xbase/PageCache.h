@@ -79,6 +79,9 @@ public:
     // Replaces the page at `offset` (which may lie past the end of the file) and holds it dirty.
     void write(std::uint32_t offset, std::span<const std::uint8_t, 512> bytes);
 
+    // Drops one page, dirty or not: it was just written to the store directly.
+    void forget(std::uint32_t offset);
+
     bool hasDirtyPages() const { return dirtyCount_ > 0; }
     // Writes every dirty page to the store (not synced) and keeps them as clean copies.
     Status flush();

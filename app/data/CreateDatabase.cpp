@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <system_error>
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
-namespace {
+namespace
+{
 
 bool fileExists(const char *name)
 {
@@ -26,13 +28,14 @@ QString unusableTableText(const TableLayout &layout, const std::string &reason)
 {
     return QStringLiteral("The file %1 cannot be used as the %2 table.\n\n%3\n\n"
                           "The file has been left as it is. The program will end now.")
-        .arg(QString::fromLatin1(layout.tableFile), QString::fromLatin1(layout.title),
+        .arg(QString::fromLatin1(layout.tableFile), QString::fromLatin1(layout.description),
              QString::fromStdString(reason));
 }
 
 QString unbuiltIndexText(const TableLayout &layout, const std::string &reason)
 {
-    return QStringLiteral("The index file %1 could not be built.\n\n%2\n\nThe program will end now.")
+    return QStringLiteral(
+               "The index file %1 could not be built.\n\n%2\n\nThe program will end now.")
         .arg(QString::fromLatin1(layout.indexFile), QString::fromStdString(reason));
 }
 
@@ -47,7 +50,8 @@ StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Inde
         // table without tags, the data set) finds it missing and says so.
         create(layout);
     } else if (const xbase::Status usable = CheckTableLayout(layout); !usable) {
-        return failed(StepOutcome::Kind::TableUnusable, unusableTableText(layout, usable.message()));
+        return failed(StepOutcome::Kind::TableUnusable,
+                      unusableTableText(layout, usable.message()));
     }
 
     // Only a missing index file is built; one that is there is used as it is, whatever tags it
@@ -63,7 +67,10 @@ StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Inde
     return {};
 }
 
-StepOutcome buildNoTags() { return {}; }
+StepOutcome buildNoTags()
+{
+    return {};
+}
 
 } // namespace
 
@@ -92,9 +99,15 @@ StepOutcome BuildIndexTags(const TableLayout &layout)
     return {};
 }
 
-StepOutcome Index_Busers() { return BuildIndexTags(layoutOf(TableId::Users)); }
+StepOutcome Index_Busers()
+{
+    return BuildIndexTags(layoutOf(TableId::Users));
+}
 
-StepOutcome Index_Groups() { return BuildIndexTags(layoutOf(TableId::Groups)); }
+StepOutcome Index_Groups()
+{
+    return BuildIndexTags(layoutOf(TableId::Groups));
+}
 
 StepOutcome Create_Busers(DatabaseHost &host)
 {

@@ -12,7 +12,8 @@
 
 #include <QString>
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
 struct StepOutcome {
     enum class Kind {

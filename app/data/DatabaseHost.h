@@ -8,9 +8,11 @@
 
 #include <QString>
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
-class DatabaseHost {
+class DatabaseHost
+{
 public:
     virtual ~DatabaseHost() = default;
 

@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
-namespace {
+namespace
+{
 
 std::string describe(char type, int width, int decimals)
 {
@@ -44,8 +46,7 @@ xbase::Status CheckTableLayout(const TableLayout &layout)
             return xbase::Status::error(
                 file + ": the field " + found.name + " is " +
                 describe(static_cast<char>(found.type), found.width, found.decimals) +
-                " where the program needs " +
-                describe(wanted.type, wanted.width, wanted.decimals));
+                " where the program needs " + describe(wanted.type, wanted.width, wanted.decimals));
     }
     return xbase::Status::ok();
 }

@@ -6,7 +6,8 @@
 #include "app/data/TableLayouts.h"
 #include "platform/xbase/Status.h"
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
 // Opens the table shared for the check only and closes it again; writes nothing. A failure names
 // the file and what is wrong.

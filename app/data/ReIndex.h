@@ -8,7 +8,8 @@
 
 #include <QString>
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
 // Closes the main window's data set on `table`, opens the table exclusively under "AL1",
 // re-indexes and packs it and closes the work area; when the exclusive open fails it shows the

@@ -2,7 +2,8 @@
 
 #include "platform/xbase/Sx.h"
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
 bool CreateTable(const TableLayout &layout, const char *fileName)
 {

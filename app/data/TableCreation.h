@@ -6,7 +6,8 @@
 
 #include "app/data/TableLayouts.h"
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
 bool CreateTable(const TableLayout &layout, const char *fileName);
 

@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
-namespace {
+namespace
+{
 
 namespace F = FieldName;
 
@@ -16,8 +18,8 @@ constexpr std::array UserFields{
 };
 
 constexpr std::array ServiceFields{
-    FieldLayout{F::PAGERCOMP, 'C', 30, 0}, FieldLayout{F::HOST_TEL, 'C', 14, 0},
-    FieldLayout{F::HOST_SPEED, 'C', 5, 0}, FieldLayout{F::HOST_CHARS, 'N', 3, 0},
+    FieldLayout{F::PAGERCOMP, 'C', 30, 0},  FieldLayout{F::HOST_TEL, 'C', 14, 0},
+    FieldLayout{F::HOST_SPEED, 'C', 5, 0},  FieldLayout{F::HOST_CHARS, 'N', 3, 0},
     FieldLayout{F::HOST_PASSW, 'C', 10, 0},
 };
 
@@ -39,7 +41,7 @@ constexpr std::array QuickMsgFields{
 
 // The message log and the schedule share one record layout.
 constexpr std::array MessageFields{
-    FieldLayout{F::DDATE, 'C', 8, 0},    FieldLayout{F::DTIME, 'C', 14, 0},
+    FieldLayout{F::DDATE, 'C', 8, 0},     FieldLayout{F::DTIME, 'C', 14, 0},
     FieldLayout{F::USERNAME, 'C', 30, 0}, FieldLayout{F::MSG, 'M', 10, 0},
     FieldLayout{F::MustSend, 'C', 1, 0},
 };
@@ -73,28 +75,38 @@ constexpr std::array SchedTags{
 };
 
 // The six messages differ only in their opening words.
-#define TW_INDEX_BLOCKED(head)                                                                    \
-    head " to create INDEX file. All users of the program must exit and then you must start "    \
+#define TW_INDEX_BLOCKED(head)                                                                     \
+    head " to create INDEX file. All users of the program must exit and then you must start "      \
          "this program again."
 
 const std::array<TableLayout, 7> Tables{{
-    {TableId::Users, "busers", "busers.dbf", "busers.cdx", nullptr, "USERS", UserFields, UserTags,
+    {TableId::Users, "busers", "busers.dbf", "busers.cdx", nullptr, "users", UserFields, UserTags,
      "TMPALIAS", "BU1", TW_INDEX_BLOCKED("Could not open USERS file in EXCLUSIVE mode")},
-    {TableId::Services, "pagecomp", "pagecomp.dbf", "pagecomp.cdx", nullptr, "PAGERCOMP",
+    {TableId::Services, "pagecomp", "pagecomp.dbf", "pagecomp.cdx", nullptr, "paging services",
      ServiceFields, ServiceTags, "TMPALIAS", "PA1",
      TW_INDEX_BLOCKED("Could not open PAGERCOMP file in EXCLUSIVE mode")},
-    {TableId::Modems, "modems", "modems.dbf", "modems.cdx", nullptr, "MODEMS", ModemFields,
+    {TableId::Modems, "modems", "modems.dbf", "modems.cdx", nullptr, "modem models", ModemFields,
      ModemTags, "TMPALIA2", "MO1", TW_INDEX_BLOCKED("Could not open MODEMS file exclusively")},
-    {TableId::MsgLog, "msglog1", "msglog1.dbf", "msglog1.cdx", "msglog1.fpt", "MSGLOG",
+    {TableId::MsgLog, "msglog1", "msglog1.dbf", "msglog1.cdx", "msglog1.fpt", "message log",
      MessageFields, MsgLogTags, "TMPALIA2", "MS1",
      TW_INDEX_BLOCKED("Could not open MSGLOG file in EXCLUSIVE mode")},
-    {TableId::SchedMsg, "schedmsg", "schedmsg.dbf", "schedmsg.cdx", "schedmsg.fpt", "SCHEDMSG",
-     MessageFields, SchedTags, "TMPALIA2", "SC1",
+    {TableId::SchedMsg, "schedmsg", "schedmsg.dbf", "schedmsg.cdx", "schedmsg.fpt",
+     "scheduled messages", MessageFields, SchedTags, "TMPALIA2", "SC1",
      TW_INDEX_BLOCKED("Could not open SCHEDMSG file in EXCLUSIVE mode")},
-    {TableId::Groups, "groups", "groups.dbf", "groups.cdx", nullptr, "GROUPS", GroupFields,
-     GroupTags, "TMPALIA3", "GR1", TW_INDEX_BLOCKED("Could not open GROUPS file in EXCLUSIVE mode")},
-    {TableId::QuickMsg, "quickmsg", "quickmsg.dbf", nullptr, "quickmsg.fpt", "QUICKMSG",
-     QuickMsgFields, {}, "TMPALIA3", nullptr, nullptr},
+    {TableId::Groups, "groups", "groups.dbf", "groups.cdx", nullptr, "groups", GroupFields,
+     GroupTags, "TMPALIA3", "GR1",
+     TW_INDEX_BLOCKED("Could not open GROUPS file in EXCLUSIVE mode")},
+    {TableId::QuickMsg,
+     "quickmsg",
+     "quickmsg.dbf",
+     nullptr,
+     "quickmsg.fpt",
+     "quick messages",
+     QuickMsgFields,
+     {},
+     "TMPALIA3",
+     nullptr,
+     nullptr},
 }};
 
 #undef TW_INDEX_BLOCKED
@@ -109,6 +121,9 @@ const TableLayout &layoutOf(TableId table)
     return Tables.front(); // unreachable: every id has a layout
 }
 
-std::span<const TableLayout> allTables() { return Tables; }
+std::span<const TableLayout> allTables()
+{
+    return Tables;
+}
 
 } // namespace tellwave::data

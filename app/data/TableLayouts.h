@@ -9,13 +9,15 @@
 #include <cstddef>
 #include <span>
 
-namespace tellwave::data {
+namespace tellwave::data
+{
 
 enum class TableId { Users, Services, Modems, MsgLog, SchedMsg, Groups, QuickMsg };
 
 // Field names as created. Names are matched regardless of case, so the windows may use
 // "MSGTITLE" and "MUSTSEND" for the two mixed-case ones.
-namespace FieldName {
+namespace FieldName
+{
 inline constexpr const char *USERNAME = "USERNAME";
 inline constexpr const char *PAGERCOMP = "PAGERCOMP";
 inline constexpr const char *GROUP = "GROUP";
@@ -37,7 +39,8 @@ inline constexpr const char *MustSend = "MustSend";
 
 // Tag names as the windows open them: the first ten characters of the names the tags were
 // created under (tag names are matched regardless of case).
-namespace TagName {
+namespace TagName
+{
 inline constexpr const char *UsersByName = "USERNAME";
 inline constexpr const char *ServicesByName = "PAGERCOMP";
 inline constexpr const char *ModemsByName = "MODEMS";
@@ -63,11 +66,11 @@ struct TagLayout {
 
 struct TableLayout {
     TableId id;
-    const char *baseName;  // "busers": also the alias of a data set on the table
-    const char *tableFile; // "busers.dbf"
-    const char *indexFile; // "busers.cdx", nullptr for a table without tags
-    const char *memoFile;  // "msglog1.fpt", nullptr for a table without memo fields
-    const char *title;     // the name the table goes by in messages ("USERS")
+    const char *baseName;    // "busers": also the alias of a data set on the table
+    const char *tableFile;   // "busers.dbf"
+    const char *indexFile;   // "busers.cdx", nullptr for a table without tags
+    const char *memoFile;    // "msglog1.fpt", nullptr for a table without memo fields
+    const char *description; // what the table holds, for messages ("paging services")
     std::span<const FieldLayout> fields;
     std::span<const TagLayout> tags;
     const char *tempAlias;           // work area name while the table is created

@@ -5,14 +5,18 @@
 #include <QDir>
 #include <QFile>
 
-namespace tellwave::data::test {
+namespace tellwave::data::test
+{
 
 ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath())
 {
     entered_ = dir_.isValid() && QDir::setCurrent(dir_.path());
 }
 
-ScratchDirectory::~ScratchDirectory() { QDir::setCurrent(previous_); }
+ScratchDirectory::~ScratchDirectory()
+{
+    QDir::setCurrent(previous_);
+}
 
 void RecordingHost::closeTable(TableId table)
 {
@@ -31,7 +35,10 @@ xbase::Status RecordingHost::openTable(TableId table)
     return xbase::Status::ok();
 }
 
-void RecordingHost::showNotice(const QString &text) { calls << QStringLiteral("notice: ") + text; }
+void RecordingHost::showNotice(const QString &text)
+{
+    calls << QStringLiteral("notice: ") + text;
+}
 
 HeldTable::HeldTable(const QString &tableFile)
 {
@@ -97,8 +104,8 @@ QMap<QString, QByteArray> snapshot(const QStringList &fileNames)
 QStringList engineAliasesLeftOpen()
 {
     QStringList left;
-    for (const char *alias : {"TMPALIAS", "TMPALIA2", "TMPALIA3", "BU1", "PA1", "MO1", "MS1", "SC1",
-                              "GR1", "AL1"})
+    for (const char *alias :
+         {"TMPALIAS", "TMPALIA2", "TMPALIA3", "BU1", "PA1", "MO1", "MS1", "SC1", "GR1", "AL1"})
         if (xbase::WorkAreas::process().find(alias) != 0)
             left << QString::fromLatin1(alias);
     return left;

@@ -12,16 +12,17 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
 
-namespace tellwave::data::test {
+namespace tellwave::data::test
+{
 
 // A fresh, empty working directory for one test; the previous one is restored afterwards.
-class ScratchDirectory {
+class ScratchDirectory
+{
 public:
     ScratchDirectory();
     ~ScratchDirectory();
@@ -35,7 +36,8 @@ private:
 
 // Opens each table as the main window's data set would (shared, held until closed) and keeps a
 // transcript: "close busers", "open busers", "notice: TEXT".
-class RecordingHost : public DatabaseHost {
+class RecordingHost : public DatabaseHost
+{
 public:
     void closeTable(TableId table) override;
     xbase::Status openTable(TableId table) override;
@@ -50,7 +52,8 @@ private:
 };
 
 // Another process with `tableFile` open shared, for as long as this object lives.
-class HeldTable {
+class HeldTable
+{
 public:
     explicit HeldTable(const QString &tableFile);
     ~HeldTable();

@@ -9,21 +9,20 @@
 
 #include <QFile>
 #include <QTest>
-
 #include <memory>
 #include <vector>
 
 using namespace tellwave::data;
 using namespace tellwave::data::test;
 
-namespace {
+namespace
+{
 
-const QStringList FullStartup{
-    QStringLiteral("close busers"), QStringLiteral("close pagecomp"),
-    QStringLiteral("open busers"),  QStringLiteral("open pagecomp"),
-    QStringLiteral("open modems"),  QStringLiteral("open msglog1"),
-    QStringLiteral("open schedmsg"), QStringLiteral("open groups"),
-    QStringLiteral("open quickmsg")};
+const QStringList FullStartup{QStringLiteral("close busers"),  QStringLiteral("close pagecomp"),
+                              QStringLiteral("open busers"),   QStringLiteral("open pagecomp"),
+                              QStringLiteral("open modems"),   QStringLiteral("open msglog1"),
+                              QStringLiteral("open schedmsg"), QStringLiteral("open groups"),
+                              QStringLiteral("open quickmsg")};
 
 QStringList layoutFiles(const TableLayout &layout)
 {
@@ -76,7 +75,8 @@ enum class Spoil { Garbage, Empty, NarrowField, MissingField, NumberAsText, Miss
 Q_DECLARE_METATYPE(Spoil)
 Q_DECLARE_METATYPE(tellwave::data::TableId)
 
-class TestCreateDatabase : public QObject {
+class TestCreateDatabase : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -142,15 +142,16 @@ private slots:
         QTest::newRow("modem models") << "modems.dbf"
                                       << "MODEMS C 40.0, INITSTR C 80.0, PARAM2 C 80.0"
                                       << "MODEMS modems 40";
-        QTest::newRow("message log") << "msglog1.dbf" << messageFields
-                                     << "BY_DATE DDATE 8, BY_NAME USERNAME+DDATE 38";
-        QTest::newRow("scheduled messages") << "schedmsg.dbf" << messageFields
-                                            << "BY_SENTSTA MustSend+DDATE+DTIME 23";
+        QTest::newRow("message log")
+            << "msglog1.dbf" << messageFields << "BY_DATE DDATE 8, BY_NAME USERNAME+DDATE 38";
+        QTest::newRow("scheduled messages")
+            << "schedmsg.dbf" << messageFields << "BY_SENTSTA MustSend+DDATE+DTIME 23";
         QTest::newRow("groups") << "groups.dbf"
                                 << "GROUP C 16.0, GROUPEXTRA C 8.0"
                                 << "GROUP_UNIQ GROUP 16";
         QTest::newRow("quick messages") << "quickmsg.dbf"
-                                        << "MSGTITLE C 16.0, MSG M 10.0" << "";
+                                        << "MSGTITLE C 16.0, MSG M 10.0"
+                                        << "";
     }
 
     void createdLayout()
@@ -191,10 +192,12 @@ private slots:
         xbase::Cursor cursor(**table);
         QVERIFY(cursor.setOrder(TagName::UsersByName));
         QStringList names;
-        for (QVERIFY(cursor.goTop().isOk()); !cursor.eof(); QVERIFY(cursor.skip(1).isOk()))
+        QVERIFY(cursor.goTop().isOk());
+        while (!cursor.eof()) {
             names << QString::fromStdString(cursor.text("USERNAME").value());
-        QCOMPARE(names,
-                 (QStringList{"Anne Clark", "Bob Adams", "Mary Diaz", "Walter Brown"}));
+            QVERIFY(cursor.skip(1).isOk());
+        }
+        QCOMPARE(names, (QStringList{"Anne Clark", "Bob Adams", "Mary Diaz", "Walter Brown"}));
     }
 
     void indexWithoutTagLeftAlone()
@@ -229,12 +232,15 @@ private slots:
         QTest::newRow("users") << "busers"
                                << "Could not open USERS file in EXCLUSIVE mode" + tail;
         QTest::newRow("paging services")
-            << "pagecomp" << "Could not open PAGERCOMP file in EXCLUSIVE mode" + tail;
-        QTest::newRow("modem models") << "modems" << "Could not open MODEMS file exclusively" + tail;
+            << "pagecomp"
+            << "Could not open PAGERCOMP file in EXCLUSIVE mode" + tail;
+        QTest::newRow("modem models") << "modems"
+                                      << "Could not open MODEMS file exclusively" + tail;
         QTest::newRow("message log") << "msglog1"
                                      << "Could not open MSGLOG file in EXCLUSIVE mode" + tail;
         QTest::newRow("scheduled messages")
-            << "schedmsg" << "Could not open SCHEDMSG file in EXCLUSIVE mode" + tail;
+            << "schedmsg"
+            << "Could not open SCHEDMSG file in EXCLUSIVE mode" + tail;
         QTest::newRow("groups") << "groups"
                                 << "Could not open GROUPS file in EXCLUSIVE mode" + tail;
     }

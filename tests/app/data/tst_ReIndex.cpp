@@ -7,18 +7,21 @@
 #include "platform/xbase/WorkAreas.h"
 
 #include <QTest>
-
 #include <memory>
 
 using namespace tellwave::data;
 using namespace tellwave::data::test;
 
-namespace {
+namespace
+{
 
 constexpr TableId CommandOrder[] = {TableId::Users,  TableId::MsgLog,   TableId::SchedMsg,
                                     TableId::Groups, TableId::Services, TableId::Modems};
 
-const char *firstField(const TableLayout &layout) { return layout.fields.front().name; }
+const char *firstField(const TableLayout &layout)
+{
+    return layout.fields.front().name;
+}
 
 // Three records a table, the middle one marked deleted; memo tables get a text per record.
 bool seed(const TableLayout &layout)
@@ -26,12 +29,11 @@ bool seed(const TableLayout &layout)
     const char *names[] = {"Alpha", "Bravo", "Charlie"};
     const char *texts[] = {"first text", "second text", "third text"};
     for (int i = 0; i < 3; ++i) {
-        const bool ok = layout.memoFile
-                            ? appendRecord(layout.tableFile,
-                                           {{firstField(layout), names[i]}, {"MSG", texts[i]}},
-                                           i == 1)
-                            : appendRecord(layout.tableFile, {{firstField(layout), names[i]}},
-                                           i == 1);
+        const bool ok =
+            layout.memoFile
+                ? appendRecord(layout.tableFile,
+                               {{firstField(layout), names[i]}, {"MSG", texts[i]}}, i == 1)
+                : appendRecord(layout.tableFile, {{firstField(layout), names[i]}}, i == 1);
         if (!ok)
             return false;
     }
@@ -85,13 +87,17 @@ QStringList filesOf(const TableLayout &layout)
     return files;
 }
 
-QString base(TableId table) { return QString::fromLatin1(layoutOf(table).baseName); }
+QString base(TableId table)
+{
+    return QString::fromLatin1(layoutOf(table).baseName);
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(tellwave::data::TableId)
 
-class TestReIndex : public QObject {
+class TestReIndex : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -173,7 +179,8 @@ private slots:
 
         host_->closeAll();
         for (int i = 0; i < processed; ++i)
-            QCOMPARE(contents(layoutOf(CommandOrder[i])), packedContents(layoutOf(CommandOrder[i])));
+            QCOMPARE(contents(layoutOf(CommandOrder[i])),
+                     packedContents(layoutOf(CommandOrder[i])));
         QVERIFY(snapshot(untouchedFiles) == before);
     }
 

@@ -5,7 +5,9 @@
 #include "platform/xbase/Sx.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace tellwave::data
 {

@@ -85,6 +85,15 @@ bool appendRecord(const char *tableFile, FieldValues values, bool deleted)
     return !deleted || table.setDeleted(number.value(), true).isOk();
 }
 
+QStringList tableFiles(const TableLayout &layout)
+{
+    QStringList files{QString::fromLatin1(layout.tableFile)};
+    for (const char *file : {layout.indexFile, layout.memoFile})
+        if (file)
+            files << QString::fromLatin1(file);
+    return files;
+}
+
 QStringList filesInWorkingDirectory()
 {
     return QDir::current().entryList(QDir::Files, QDir::Name);

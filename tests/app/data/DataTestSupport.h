@@ -72,6 +72,9 @@ using FieldValues = std::initializer_list<std::pair<const char *, const char *>>
 // worked; `deleted` marks it deleted.
 bool appendRecord(const char *tableFile, FieldValues values, bool deleted = false);
 
+// The table's file and, where it has them, its index and memo files.
+QStringList tableFiles(const TableLayout &layout);
+
 // The visible names of the working directory's files, sorted.
 QStringList filesInWorkingDirectory();
 

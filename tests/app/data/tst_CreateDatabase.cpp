@@ -24,16 +24,6 @@ const QStringList FullStartup{QStringLiteral("close busers"),  QStringLiteral("c
                               QStringLiteral("open schedmsg"), QStringLiteral("open groups"),
                               QStringLiteral("open quickmsg")};
 
-QStringList layoutFiles(const TableLayout &layout)
-{
-    QStringList files{QString::fromLatin1(layout.tableFile)};
-    if (layout.indexFile)
-        files << QString::fromLatin1(layout.indexFile);
-    if (layout.memoFile)
-        files << QString::fromLatin1(layout.memoFile);
-    return files;
-}
-
 QString describeFields(const xbase::Table &table)
 {
     QStringList parts;
@@ -325,7 +315,7 @@ private slots:
             QVERIFY(writeFile(layout.indexFile, letter.repeated(30)));
             break;
         }
-        const QStringList files = layoutFiles(layout);
+        const QStringList files = tableFiles(layout);
         const auto before = snapshot(files);
 
         RecordingHost host;

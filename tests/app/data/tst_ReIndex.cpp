@@ -78,15 +78,6 @@ QStringList unpackedContents(const TableLayout &layout)
     return {"Alpha", "*Bravo", "Charlie"};
 }
 
-QStringList filesOf(const TableLayout &layout)
-{
-    QStringList files{QString::fromLatin1(layout.tableFile)};
-    for (const char *file : {layout.indexFile, layout.memoFile})
-        if (file)
-            files << QString::fromLatin1(file);
-    return files;
-}
-
 QString base(TableId table)
 {
     return QString::fromLatin1(layoutOf(table).baseName);
@@ -167,7 +158,7 @@ private slots:
 
         QStringList untouchedFiles;
         for (int i = processed; i < 6; ++i)
-            untouchedFiles << filesOf(layoutOf(CommandOrder[i]));
+            untouchedFiles << tableFiles(layoutOf(CommandOrder[i]));
         const auto before = snapshot(untouchedFiles);
 
         {

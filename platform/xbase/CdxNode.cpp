@@ -56,14 +56,20 @@ LeafLayout leafLayoutFor(std::uint16_t keyLength, std::uint32_t maxRecnoValue)
     const unsigned b = std::bit_width(unsigned(keyLength));
     unsigned bytes = b > 12 ? 5 : b > 8 ? 4 : 3;
     unsigned recnoBits = 8 * bytes - 2 * b;
+    unsigned countBits = b;
     while (recnoBits < 32 && maxRecnoValue > lowMask(recnoBits)) {
         ++bytes;
-        recnoBits = std::min(32u, recnoBits + 8);
+        recnoBits += 8;
+    }
+    if (recnoBits > 32) {
+        // The record mask has four bytes: the two counts take the bits left over.
+        recnoBits = 32;
+        countBits = (8 * bytes - 32) / 2;
     }
     LeafLayout layout;
     layout.recnoBits = static_cast<std::uint8_t>(recnoBits);
-    layout.dupBits = static_cast<std::uint8_t>(b);
-    layout.trailBits = static_cast<std::uint8_t>(8 * bytes - recnoBits - b);
+    layout.dupBits = static_cast<std::uint8_t>(countBits);
+    layout.trailBits = static_cast<std::uint8_t>(countBits);
     layout.entryBytes = static_cast<std::uint8_t>(bytes);
     return layout;
 }

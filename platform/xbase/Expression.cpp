@@ -49,8 +49,11 @@ Expression::Expression(Expression &&) noexcept = default;
 Expression &Expression::operator=(Expression &&) noexcept = default;
 Expression::~Expression() = default;
 
-Expression::Expression(const Expression &other) : tree_(std::make_unique<ExprTree>())
+Expression::Expression(const Expression &other)
 {
+    if (!other.tree_) // moved from
+        return;
+    tree_ = std::make_unique<ExprTree>();
     tree_->text = other.tree_->text;
     tree_->nodes = other.tree_->nodes;
     tree_->root = other.tree_->root;

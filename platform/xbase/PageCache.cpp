@@ -54,9 +54,10 @@ void PageCache::touch(Slot &slot, std::uint32_t offset)
 
 void PageCache::evictClean()
 {
-    // Walk from the least recently used end; dirty pages stay until flushed.
+    // Walk from the least recently used end; dirty pages stay until flushed, and the page just
+    // used (the front) stays because the caller holds a pointer to it.
     auto it = lru_.end();
-    while (map_.size() > capacity_ && it != lru_.begin()) {
+    while (map_.size() > capacity_ && it != lru_.begin() && std::prev(it) != lru_.begin()) {
         --it;
         auto found = map_.find(*it);
         assert(found != map_.end());

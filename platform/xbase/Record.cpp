@@ -1,5 +1,6 @@
 #include "platform/xbase/Record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +39,45 @@ bool isNumberText(std::string_view s)
             ++i, digits = true;
     }
     return digits && i == s.size();
+}
+
+// Number text (as isNumberText accepts) rounded half up to `decimals` places, without leading
+// zeros or a plus sign; a result of zero has no minus sign.
+std::string decimalText(std::string_view s, int decimals)
+{
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    const std::size_t dot = s.find('.');
+    std::string whole(s.substr(0, dot));
+    std::string fraction(dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1));
+    const auto places = static_cast<std::size_t>(decimals);
+    bool roundUp = fraction.size() > places && fraction[places] >= '5';
+    fraction.resize(places, '0');
+    std::string digits = whole + fraction;
+    for (std::size_t i = digits.size(); roundUp && i > 0; --i) {
+        if (digits[i - 1] == '9') {
+            digits[i - 1] = '0';
+        } else {
+            ++digits[i - 1];
+            roundUp = false;
+        }
+    }
+    if (roundUp)
+        digits.insert(digits.begin(), '1');
+    std::size_t intLength = digits.size() - places;
+    std::string intPart = digits.substr(0, intLength);
+    intPart.erase(0, std::min(intPart.find_first_not_of('0'), intPart.size()));
+    if (intPart.empty())
+        intPart = "0";
+    std::string out = intPart;
+    if (places)
+        out += "." + digits.substr(intLength);
+    if (negative && out.find_first_not_of("0.") != std::string::npos)
+        out.insert(out.begin(), '-');
+    return out;
 }
 
 } // namespace
@@ -137,7 +177,13 @@ Status Record::setText(std::size_t field, std::string_view value)
         if (!isNumberText(v))
             return Status::error("field " + f.name + ": \"" + std::string(value) +
                                  "\" is not a number");
-        return setNumber(field, std::strtod(std::string(v).c_str(), nullptr));
+        // Formatted from the digits, not through a double, so wide fields keep every digit.
+        const std::string text = decimalText(v, f.decimals);
+        if (text.size() > width)
+            return Status::error("field " + f.name + ": " + text + " does not fit in " +
+                                 std::to_string(width) + " characters");
+        putBytes(field, std::string(width - text.size(), ' ') + text);
+        return Status::ok();
     }
     case FieldType::Logical: {
         const std::string v = asciiUpper(trimBoth(value));

@@ -55,6 +55,7 @@ private slots:
     void evaluates();
     void staticTypeAndLength_data();
     void staticTypeAndLength();
+    void recordFunctionsReadTheRecordPassedIn();
     void indexKeysArePadded();
     void keyOfShortRecordStaysInBounds();
     void copiesEvaluateIndependently();
@@ -224,6 +225,21 @@ void ExpressionTest::staticTypeAndLength()
         QCOMPARE(e->length(), length);
         QCOMPARE(e->fixedLength(), fixed);
     }
+}
+
+void ExpressionTest::recordFunctionsReadTheRecordPassedIn()
+{
+    const auto e = Expression::compileFilter("DELETED() .AND. RECNO() = 1000000", schema);
+    QVERIFY2(e, e.message().c_str());
+    const std::string deleted = recordImage(true, {});
+    const std::string live = recordImage(false, {});
+    ExprRawRecord record(schema);
+    record.set(deleted, 1000000);
+    QVERIFY(e->isTrue(record));
+    record.set(live, 1000000);
+    QVERIFY(!e->isTrue(record));
+    record.set(deleted, 999999);
+    QVERIFY(!e->isTrue(record));
 }
 
 void ExpressionTest::indexKeysArePadded()

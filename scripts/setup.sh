@@ -7,6 +7,7 @@ packages=(
   libgl-dev
   xvfb xauth fonts-dejavu-core
   libbenchmark-dev
+  python3-dbf
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,7 @@
 #include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace db
 {
@@ -235,6 +236,14 @@ void TwwDBLookupCombo::typeCharacter(QChar c)
         showOperatorText(typed, caret, 0);
     }
     dropDown();
+    // Enter in the list takes its current row: make that the row the typing stands on. Quietly,
+    // or the completer would put the row's text over the operator's typing.
+    if (const int row = listOnly_ ? findPrefix(typed.left(caret)) : findExact(typed); row >= 0) {
+        QAbstractItemView *list = completer_->popup();
+        const QSignalBlocker quiet(list->selectionModel());
+        list->setCurrentIndex(completer_->completionModel()->index(row, 0));
+        list->viewport()->update();
+    }
 }
 
 void TwwDBLookupCombo::editByKey(QKeyEvent *key)

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -103,6 +104,21 @@ private slots:
         box->setText(QString());
         QCOMPARE(changes.count(), 1);
         QCOMPARE(f.name(), QStringLiteral("Cole"));
+    }
+
+    void lookupBoxEnterInTheListTakesTheTypedName()
+    {
+        Fixture f({"Cole", "Adams", "Brown", "Baker"});
+        auto *box = addNameLookup(f, true);
+        QVERIFY(f.people.open());
+        f.show();
+        box->setFocus();
+        QTest::keyClick(box->lineEdit(), Qt::Key_B);
+        QTest::keyClick(box->lineEdit(), Qt::Key_R);
+        QVERIFY(box->isListShown());
+        QTest::keyClick(box->completer()->popup(), Qt::Key_Return);
+        QCOMPARE(box->text(), QStringLiteral("Brown"));
+        QCOMPARE(f.name(), QStringLiteral("Brown"));
     }
 
     void lookupBoxKeepsTheTypingWhenItsChangeHandlerRereadsTheTable()

@@ -1,0 +1,180 @@
+#include "app/data/CreateDatabase.h"
+
+#include "app/data/LayoutCheck.h"
+#include "app/data/TableCreation.h"
+#include "platform/xbase/Sx.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace tellwave::data
+{
+
+namespace
+{
+
+bool fileExists(const char *name)
+{
+    std::error_code error;
+    return std::filesystem::exists(name, error);
+}
+
+StepOutcome failed(StepOutcome::Kind kind, QString message)
+{
+    return StepOutcome{kind, std::move(message)};
+}
+
+QString unusableTableText(const TableLayout &layout, const std::string &reason)
+{
+    return QStringLiteral("The file %1 cannot be used as the %2 table.\n\n%3\n\n"
+                          "The file has been left as it is. The program will end now.")
+        .arg(QString::fromLatin1(layout.tableFile), QString::fromLatin1(layout.description),
+             QString::fromStdString(reason));
+}
+
+QString unbuiltIndexText(const TableLayout &layout, const std::string &reason)
+{
+    return QStringLiteral(
+               "The index file %1 could not be built.\n\n%2\n\nThe program will end now.")
+        .arg(QString::fromLatin1(layout.indexFile), QString::fromStdString(reason));
+}
+
+using Creator = bool (*)(const TableLayout &);
+using Indexer = StepOutcome (*)();
+
+StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Indexer buildTags)
+{
+    const TableLayout &layout = layoutOf(table);
+    if (!fileExists(layout.tableFile)) {
+        // A table the engine would not write is not reported here: the tag building (or, for a
+        // table without tags, the data set) finds it missing and says so.
+        create(layout);
+    } else if (const xbase::Status usable = CheckTableLayout(layout); !usable) {
+        return failed(StepOutcome::Kind::TableUnusable,
+                      unusableTableText(layout, usable.message()));
+    }
+
+    // Only a missing index file is built; one that is there is used as it is, whatever tags it
+    // holds.
+    if (layout.hasTags() && !fileExists(layout.indexFile)) {
+        StepOutcome built = buildTags();
+        if (!built.ready())
+            return built;
+    }
+
+    if (const xbase::Status opened = host.openTable(layout.id); !opened)
+        return failed(StepOutcome::Kind::TableUnusable, QString::fromStdString(opened.message()));
+    return {};
+}
+
+StepOutcome buildNoTags()
+{
+    return {};
+}
+
+} // namespace
+
+StepOutcome BuildIndexTags(const TableLayout &layout)
+{
+    if (xbase::SX_USE(layout.tableFile, layout.exclusiveAlias, xbase::SX_EXCLUSIVE,
+                      xbase::SX_ENGINE_FOX) <= 0)
+        return failed(StepOutcome::Kind::IndexBlocked,
+                      QString::fromLatin1(layout.indexBlockedMessage));
+
+    std::string tagError;
+    for (const TagLayout &tag : layout.tags) {
+        if (!xbase::SX_INDEXTAG("", tag.createdAs, tag.expression, 0, 0, "")) {
+            tagError = xbase::SX_LASTERROR();
+            break;
+        }
+    }
+    xbase::SX_CLOSE();
+
+    if (!tagError.empty()) {
+        // A part-built index would be taken as complete at every later start.
+        std::error_code ignored;
+        std::filesystem::remove(layout.indexFile, ignored);
+        return failed(StepOutcome::Kind::TableUnusable, unbuiltIndexText(layout, tagError));
+    }
+    return {};
+}
+
+StepOutcome Index_Busers()
+{
+    return BuildIndexTags(layoutOf(TableId::Users));
+}
+
+StepOutcome Index_Groups()
+{
+    return BuildIndexTags(layoutOf(TableId::Groups));
+}
+
+StepOutcome Create_Busers(DatabaseHost &host)
+{
+    return prepareTable(
+        TableId::Users, host, [](const TableLayout &l) { return CreateUsersTable(l.tableFile); },
+        Index_Busers);
+}
+
+StepOutcome Create_PageComp(DatabaseHost &host)
+{
+    return prepareTable(
+        TableId::Services, host,
+        [](const TableLayout &l) { return CreateServicesTable(l.tableFile); },
+        [] { return BuildIndexTags(layoutOf(TableId::Services)); });
+}
+
+StepOutcome Create_Modems(DatabaseHost &host)
+{
+    return prepareTable(
+        TableId::Modems, host, [](const TableLayout &l) { return CreateModemsTable(l.tableFile); },
+        [] { return BuildIndexTags(layoutOf(TableId::Modems)); });
+}
+
+StepOutcome Create_MsgLog(DatabaseHost &host)
+{
+    return prepareTable(
+        TableId::MsgLog, host, [](const TableLayout &) { return CreateMsgLogTable(); },
+        [] { return BuildIndexTags(layoutOf(TableId::MsgLog)); });
+}
+
+StepOutcome Create_Sched(DatabaseHost &host)
+{
+    return prepareTable(
+        TableId::SchedMsg, host, [](const TableLayout &) { return CreateSchedMsgTable(); },
+        [] { return BuildIndexTags(layoutOf(TableId::SchedMsg)); });
+}
+
+StepOutcome Create_Groups(DatabaseHost &host)
+{
+    return prepareTable(
+        TableId::Groups, host, [](const TableLayout &) { return CreateGroupsTable(); },
+        Index_Groups);
+}
+
+StepOutcome Create_QuickMsg(DatabaseHost &host)
+{
+    return prepareTable(
+        TableId::QuickMsg, host, [](const TableLayout &) { return CreateQuickMsgTable(); },
+        buildNoTags);
+}
+
+StepOutcome CreateDatabase(DatabaseHost &host)
+{
+    host.closeTable(TableId::Users);
+    host.closeTable(TableId::Services);
+
+    using Step = StepOutcome (*)(DatabaseHost &);
+    constexpr Step steps[] = {Create_Busers, Create_PageComp, Create_Modems,  Create_MsgLog,
+                              Create_Sched,  Create_Groups,   Create_QuickMsg};
+    for (Step step : steps) {
+        StepOutcome outcome = step(host);
+        if (!outcome.ready())
+            return outcome;
+    }
+    return {};
+}
+
+} // namespace tellwave::data

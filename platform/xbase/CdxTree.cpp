@@ -143,6 +143,7 @@ Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
         if (hops > 2)
             return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
                                  std::to_string(offset));
+        const std::shared_ptr<const Node> from = node;
         offset = node->right;
         Result<std::shared_ptr<const Node>> next = pager_.node(offset, keyLength_);
         if (!next)
@@ -151,6 +152,13 @@ Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
         if (!node->leaf)
             return Status::error(pager_.fileName() + ": leaf sibling at offset " +
                                  std::to_string(offset) + " is not a leaf");
+        // Keys only grow along the chain; anything else is a loop or a crossed link.
+        if (!from->entries.empty() && !node->entries.empty() &&
+            !entryLess(from->entries.back(), node->entries.front().key,
+                       node->entries.front().recno))
+            return Status::error(pager_.fileName() + ": leaf at offset " +
+                                 std::to_string(offset) + " is out of order with its left "
+                                                          "neighbour");
         slot = 0;
     }
     place(cursor, offset, slot, node->entries[slot]);
@@ -199,7 +207,12 @@ Result<bool> Tree::next(Cursor &cursor)
         if (!node)
             return node.status();
         std::vector<Step> path{{cursor.leaf, *node, std::size_t(cursor.slot) + 1}};
-        return settle(path, false, cursor);
+        // Every step must move forward, so damaged links cannot make a walk go round for ever.
+        const Entry from{cursor.key, cursor.recno, 0};
+        Result<bool> moved = settle(path, false, cursor);
+        if (moved && *moved && !entryLess(from, cursor.key, cursor.recno))
+            return outOfOrder(cursor);
+        return moved;
     }
     // Something changed since the cursor was placed: find the first entry after it again.
     const std::string key = cursor.key;
@@ -248,6 +261,7 @@ Result<bool> Tree::prev(Cursor &cursor)
         if (hops > 2)
             return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
                                  std::to_string(offset));
+        const std::shared_ptr<const Node> from = node;
         offset = node->left;
         Result<std::shared_ptr<const Node>> n = pager_.node(offset, keyLength_);
         if (!n)
@@ -256,12 +270,28 @@ Result<bool> Tree::prev(Cursor &cursor)
         if (!node->leaf)
             return Status::error(pager_.fileName() + ": leaf sibling at offset " +
                                  std::to_string(offset) + " is not a leaf");
+        if (!from->entries.empty() && !node->entries.empty() &&
+            !entryLess(node->entries.back(), from->entries.front().key,
+                       from->entries.front().recno))
+            return Status::error(pager_.fileName() + ": leaf at offset " +
+                                 std::to_string(offset) + " is out of order with its right "
+                                                          "neighbour");
         slot = node->entries.size();
     }
     if (slot > node->entries.size())
         slot = node->entries.size();
-    place(cursor, offset, slot - 1, node->entries[slot - 1]);
+    const Entry &to = node->entries[slot - 1];
+    if (!entryLess(to, cursor.key, cursor.recno))
+        return outOfOrder(cursor);
+    place(cursor, offset, slot - 1, to);
     return true;
+}
+
+Status Tree::outOfOrder(const Cursor &cursor) const
+{
+    return Status::error(pager_.fileName() + ": keys out of order in the leaf at offset " +
+                         std::to_string(cursor.leaf) + " of the tree at offset " +
+                         std::to_string(root_));
 }
 
 Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)

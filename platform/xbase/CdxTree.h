@@ -77,6 +77,7 @@ private:
     Status relink(std::uint32_t offset, std::optional<std::uint32_t> left,
                   std::optional<std::uint32_t> right);
     Status collapseRoot();
+    Status outOfOrder(const Cursor &cursor) const;
     void place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const;
 
     Pager &pager_;

@@ -8,12 +8,13 @@
 // (a numeric field of garbage, a short field view) give the values xBase would give (0, blanks).
 //
 // The language:
-//   literals     "text"  'text'  [text]   12  3.5   .T.  .F.
+//   literals     "text"  'text'  [text]   12  3.5   .T. .F. (also .Y. .N.); no minus sign
 //   fields       by name, regardless of case (C, N, L; M and D fields are refused)
 //   operators    +  (strings: concatenation; numbers: sum)
 //                =  ==  <>  #  !=  <  <=  >  >=     .NOT.  .AND.  .OR.   ( )
 //   functions    UPPER LOWER TRIM RTRIM LTRIM ALLTRIM SUBSTR LEFT RIGHT STR VAL DELETED RECNO
-//                (names regardless of case; like FoxPro, any prefix of four letters or more)
+//                (names regardless of case; like FoxPro, an abbreviation of four letters or
+//                more that begins only one name stands for it: SUBS, ALLT)
 //
 // Character comparison is on bytes. `==` is exact: same length, same bytes. Every other
 // comparison is the non-exact xBase rule: the left operand is compared over the right operand's

@@ -1,0 +1,187 @@
+// Shared and exclusive opening within one process and across processes, another process's
+// appends seen through the index, and two processes appending at the same moment without losing
+// a record or damaging an index.
+
+#include "TableTestSupport.h"
+
+#include "platform/xbase/Cursor.h"
+#include "platform/xbase/Table.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace xbase;
+using namespace tabletest;
+
+namespace {
+
+// Runs `body` in a child process; returns its exit code (the body's result). The child never
+// returns into the test framework.
+template <typename Body> int inChild(Body body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+Status makeLog(const Scratch &dir)
+{
+    if (Status s = Table::create(dir.path("msglog1.dbf"), msgLogFields()); !s)
+        return s;
+    auto table = Table::open(dir.path("msglog1.dbf"), ShareMode::Exclusive);
+    if (!table)
+        return table.status();
+    if (Status s = (*table)->addTag("By_Date", "DDATE"); !s)
+        return s;
+    return (*table)->addTag("By_Name", "USERNAME+DDATE");
+}
+
+} // namespace
+
+class TableSharingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exclusiveRefusedWhileOpenInThisProcess()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        const std::string path = dir.path("msglog1.dbf");
+        {
+            auto first = Table::open(path, ShareMode::Shared);
+            XB_VERIFY_OK(first);
+            auto second = Table::open(path, ShareMode::Shared);
+            XB_VERIFY_OK(second); // shared opens coexist
+            auto exclusive = Table::open(path, ShareMode::Exclusive);
+            QVERIFY(!exclusive.isOk());
+            QVERIFY2(exclusive.message().find("msglog1.dbf") != std::string::npos,
+                     exclusive.message().c_str());
+            second->reset();
+            QVERIFY(!Table::open(path, ShareMode::Exclusive).isOk()); // the first is still open
+        }
+        {
+            auto exclusive = Table::open(path, ShareMode::Exclusive);
+            XB_VERIFY_OK(exclusive);
+            QVERIFY(!Table::open(path, ShareMode::Shared).isOk());
+            QVERIFY(!Table::open(path, ShareMode::Exclusive).isOk());
+        }
+        XB_VERIFY_OK(Table::open(path, ShareMode::Exclusive));
+    }
+
+    void exclusiveRefusedWhileOpenInAnotherProcess()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        const std::string path = dir.path("msglog1.dbf");
+        int toChild[2], fromChild[2];
+        QCOMPARE(::pipe(toChild), 0);
+        QCOMPARE(::pipe(fromChild), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            auto table = Table::open(path, ShareMode::Shared);
+            char c = table ? 'y' : 'n';
+            (void)!::write(fromChild[1], &c, 1);
+            (void)!::read(toChild[0], &c, 1); // hold the table until told
+            ::_exit(0);
+        }
+        char opened = 0;
+        QCOMPARE(::read(fromChild[0], &opened, 1), ssize_t(1));
+        QCOMPARE(opened, 'y');
+        auto exclusive = Table::open(path, ShareMode::Exclusive);
+        QVERIFY(!exclusive.isOk());
+        XB_VERIFY_OK(Table::open(path, ShareMode::Shared));
+        (void)!::write(toChild[1], "x", 1);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        XB_VERIFY_OK(Table::open(path, ShareMode::Exclusive)); // free once the child has gone
+        for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+            ::close(fd);
+
+        // And the other way round: held exclusively here, refused in the child.
+        auto held = Table::open(path, ShareMode::Exclusive);
+        XB_VERIFY_OK(held);
+        QCOMPARE(inChild([&] { return Table::open(path, ShareMode::Shared).isOk() ? 1 : 0; }), 0);
+    }
+
+    void anotherProcessesAppendsAreSeen()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        const std::string path = dir.path("msglog1.dbf");
+        auto table = Table::open(path, ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        Cursor c(**table);
+        c.setOrder(std::string_view("BY_NAME"));
+        XB_VERIFY_OK(c.seek("CAROL"));
+        QVERIFY(!c.found());
+        QCOMPARE(inChild([&] {
+                     auto other = Table::open(path, ShareMode::Shared);
+                     return other && appendTexts(**other, {"26/12/31", "", "CAROL", "hi", ""}) ? 0 : 1;
+                 }),
+                 0);
+        XB_VERIFY_OK(c.seek("CAROL"));
+        QVERIFY(c.found());
+        QCOMPARE(*c.text("MSG"), std::string("hi"));
+        QCOMPARE((*table)->recordCount(), 1u);
+    }
+
+    void twoProcessesAppendingAtOnce()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        const std::string path = dir.path("msglog1.dbf");
+        constexpr int kPerWriter = 150;
+        int go[2];
+        QCOMPARE(::pipe(go), 0);
+        pid_t writers[2];
+        for (int w = 0; w < 2; ++w) {
+            writers[w] = ::fork();
+            if (writers[w] == 0) {
+                ::close(go[1]);
+                auto table = Table::open(path, ShareMode::Shared);
+                char c;
+                (void)!::read(go[0], &c, 1); // both start together
+                if (!table)
+                    ::_exit(2);
+                for (int i = 0; i < kPerWriter; ++i) {
+                    const std::string name = "W" + std::to_string(w) + "-" + std::to_string(i);
+                    if (!appendTexts(**table, {"26/12/" + std::to_string(10 + i % 20), "", name,
+                                               "message of " + name + std::string(i % 90, '.'), ""}))
+                        ::_exit(3);
+                }
+                ::_exit(0);
+            }
+        }
+        ::close(go[0]);
+        ::close(go[1]); // releases both writers
+        for (pid_t pid : writers) {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 0);
+        }
+        auto table = Table::open(path, ShareMode::Exclusive);
+        XB_VERIFY_OK(table);
+        QCOMPARE((*table)->recordCount(), std::uint32_t(2 * kPerWriter));
+        XB_VERIFY_OK((*table)->checkIntegrity());
+        Cursor c(**table);
+        c.setOrder(std::string_view("By_Name"));
+        for (int w = 0; w < 2; ++w)
+            for (int i = 0; i < kPerWriter; ++i) {
+                const std::string name = "W" + std::to_string(w) + "-" + std::to_string(i);
+                std::string key = name;
+                key.resize(30, ' ');
+                XB_VERIFY_OK(c.seek(key));
+                QVERIFY2(c.found(), name.c_str());
+                QCOMPARE(*c.text("MSG"), "message of " + name + std::string(i % 90, '.'));
+                XB_VERIFY_OK(c.skip());
+                QVERIFY(c.eof() || c.record().text(2) != name); // exactly once
+            }
+    }
+};
+
+QTEST_GUILESS_MAIN(TableSharingTest)
+#include "TableSharingTest.moc"

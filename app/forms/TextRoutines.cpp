@@ -70,10 +70,17 @@ void StripDashes(char *text)
     if (text == nullptr)
         return;
     char *out = text;
-    for (const char *in = text; *in != '\0'; ++in)
-        if (*in != '-')
-            *out++ = *in;
-    *out = '\0';
+    const char *in = text;
+    for (; *in != '\0'; ++in) {
+        if (*in == '-')
+            continue;
+        if (out != in)
+            *out = *in;
+        ++out;
+    }
+    // A text without dashes is not written at all.
+    if (out != in)
+        *out = '\0';
 }
 
 QString ZeroPad(std::int32_t value, int width)

@@ -55,9 +55,11 @@ struct Dcb {
 };
 
 // Queue counts: bytes waiting to be read, and bytes not yet sent by the device.
+// The hold bits of `status` say why sending waits; the layer sets no flow control, so it is 0.
 struct ComStat {
     std::uint16_t inQueue = 0;
     std::uint16_t outQueue = 0;
+    std::uint8_t status = 0;
 };
 
 // Opens "COMn". Returns the port id (>= 0) or one of the IE_* values.

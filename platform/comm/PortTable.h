@@ -1,0 +1,55 @@
+#pragma once
+// The ports this process has open, by the id OpenComm handed out.
+
+#include "Comm.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace twcomm {
+
+// Counts of line errors the driver has seen, to tell new ones from old.
+struct LineErrorCounts {
+    std::uint32_t overrun = 0;
+    std::uint32_t frame = 0;
+    std::uint32_t parity = 0;
+    std::uint32_t bufferOverrun = 0;
+};
+
+struct OpenPort {
+    int fd = -1;
+    int portNumber = 0;
+    bool pseudoTerminal = false; // carries neither data bits, parity nor modem lines
+    bool stateSet = false;       // requested holds what SetCommState last applied
+    Dcb requested;
+    std::uint16_t pendingErrors = 0; // CE_* bits raised since the last GetCommError
+    LineErrorCounts seen;
+};
+
+class PortTable {
+public:
+    static constexpr int Capacity = 16;
+
+    static PortTable &Instance();
+
+    // Stores the port and gives its id, or -1 when the table is full.
+    int Add(const OpenPort &port);
+    // Removes the port and gives it back; fd is -1 when the id was not open.
+    OpenPort Remove(int id);
+    // Runs `action` on the open port `id` under the table's lock; IE_NOPEN when it is not open.
+    template <typename Action> int With(int id, Action action)
+    {
+        std::lock_guard lock(mutex_);
+        if (id < 0 || id >= Capacity || ports_[id].fd < 0)
+            return IE_NOPEN;
+        return action(ports_[id]);
+    }
+    // The id under which port n is open, else -1.
+    int IdOfPort(int portNumber);
+
+private:
+    std::mutex mutex_;
+    OpenPort ports_[Capacity];
+};
+
+} // namespace twcomm

@@ -1,0 +1,8 @@
+#include "DebugMode.h"
+
+#include <QFileInfo>
+
+bool IsDebugMode()
+{
+    return QFileInfo::exists(QStringLiteral("debug"));
+}

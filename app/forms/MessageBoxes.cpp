@@ -1,0 +1,23 @@
+#include "MessageBoxes.h"
+
+#include "platform/db/BoxService.h"
+#include "platform/db/TwwTable.h"
+
+void ShowNotice(db::BoxService &boxes, const QString &text)
+{
+    boxes.show({db::BoxKind::Information, QStringLiteral("Information"), text, db::BoxButtons::Ok});
+}
+
+void ConfirmAndDelete(db::BoxService &boxes, db::TwwTable &table)
+{
+    const db::BoxButton answer = boxes.show(
+        {db::BoxKind::Confirmation, QStringLiteral("Confirm"), QStringLiteral("Delete Record?"), db::BoxButtons::YesCancel});
+    if (answer == db::BoxButton::Yes)
+        table.deleteRecord();
+}
+
+bool ConfirmWarning(db::BoxService &boxes, const QString &text)
+{
+    return boxes.show({db::BoxKind::Warning, QStringLiteral("Warning"), text, db::BoxButtons::OkCancel}) ==
+           db::BoxButton::Ok;
+}

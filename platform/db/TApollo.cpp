@@ -1,0 +1,98 @@
+#include "TApollo.h"
+
+#include "TApolloEnv.h"
+#include "TableText.h"
+#include "TwwDataSource.h"
+#include "TwwTable.h"
+
+#include "platform/xbase/Cursor.h"
+#include "platform/xbase/WorkAreas.h"
+
+namespace db {
+
+namespace {
+
+// Makes the data set's work area current for the length of one call.
+class SelectedArea {
+public:
+    SelectedArea(xbase::WorkAreas &areas, int area) : areas_(areas), previous_(areas.current())
+    {
+        (void)areas_.select(area);
+    }
+    ~SelectedArea()
+    {
+        if (previous_ != 0)
+            (void)areas_.select(previous_);
+    }
+    SelectedArea(const SelectedArea &) = delete;
+    SelectedArea &operator=(const SelectedArea &) = delete;
+
+private:
+    xbase::WorkAreas &areas_;
+    int previous_;
+};
+
+} // namespace
+
+TwwTable *TApollo::table() const
+{
+    TwwTable *t = source_ != nullptr ? source_->dataSet() : nullptr;
+    return t != nullptr && t->isActive() ? t : nullptr;
+}
+
+int TApollo::Seek(const QString &key)
+{
+    found_ = false;
+    TwwTable *t = table();
+    if (t == nullptr || !t->checkBrowseMode())
+        return 0;
+    {
+        SelectedArea selected(t->environment().workAreas(), t->workArea());
+        auto result = t->cursor()->seek(toTableBytes(key));
+        if (!result) {
+            t->raiseError(fromTableBytes(result.message()));
+            (void)t->cursor()->goBottom();
+            (void)t->cursor()->skip(1);
+        } else {
+            found_ = result.value();
+        }
+    }
+    t->resyncFromCursor();
+    return found_ ? 1 : 0;
+}
+
+bool TApollo::Query(const QString &expression)
+{
+    TwwTable *t = table();
+    if (t == nullptr || !t->checkBrowseMode())
+        return false;
+    xbase::Status status;
+    {
+        SelectedArea selected(t->environment().workAreas(), t->workArea());
+        status = t->cursor()->setFilter(toTableBytes(expression));
+    }
+    if (!status) {
+        t->raiseError(fromTableBytes(status.message()));
+        return false;
+    }
+    emit t->recordsChanged();
+    t->resyncFromCursor();
+    return true;
+}
+
+int TApollo::IndexOrd(int order)
+{
+    TwwTable *t = table();
+    if (t == nullptr || !t->checkBrowseMode())
+        return 0;
+    int before;
+    {
+        SelectedArea selected(t->environment().workAreas(), t->workArea());
+        before = t->cursor()->setOrder(order);
+    }
+    emit t->recordsChanged();
+    t->resyncFromCursor();
+    return before;
+}
+
+} // namespace db

@@ -1,0 +1,82 @@
+#pragma once
+// Lookup box: an editable combo box listing one field of a lookup data set in its order. The
+// list drops down as soon as the operator types; choosing or typing a listed value makes that
+// record current in the lookup data set. List-only boxes complete each typed character to the
+// first listed value it starts (regardless of case) and refuse one that starts none; free-text
+// boxes take any text. Optionally the box also edits a field of a second data set.
+
+#include "TwwTable.h"
+
+#include <QComboBox>
+#include <QPointer>
+
+#include <functional>
+
+class QCompleter;
+
+namespace db {
+
+class FieldDataLink;
+class TwwDataSource;
+
+class TwwDBLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TwwDBLookupCombo(QWidget *parent = nullptr);
+    ~TwwDBLookupCombo() override;
+
+    void setLookupTable(TwwTable *table);
+    TwwTable *lookupTable() const { return lookup_; }
+    void setLookupField(const QString &field);
+    void setListOnly(bool on) { listOnly_ = on; }
+    bool listOnly() const { return listOnly_; }
+    // The field of a second data set that the box shows and edits (none by default).
+    void setDataSource(TwwDataSource *source);
+    void setDataField(const QString &field);
+
+    QString text() const;
+    // Sets the text as code does: the change event runs, the lookup data set does not move.
+    void setText(const QString &text);
+    bool hasSelectedText() const;
+
+    // Called with each character the operator types, before the box takes it; the handler may
+    // replace it, or set it to the null character to drop it.
+    void setKeyPressHandler(std::function<void(QChar &)> handler) { keyPress_ = std::move(handler); }
+
+    // Reads the list again from the lookup data set.
+    void refreshList();
+    // Whether the drop-down list is showing.
+    bool isListShown() const;
+
+    void hidePopup() override;
+
+signals:
+    // The text changed, by the operator or by code.
+    void change();
+    // The drop-down list closed.
+    void closeUp();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void typeCharacter(QChar c);
+    void onTextEdited(const QString &text);
+    void choose(int index);
+    void positionOn(int index);
+    void reloadFromField();
+    void dropDown();
+    int findPrefix(const QString &prefix) const;
+    int findExact(const QString &text) const;
+
+    QPointer<TwwTable> lookup_;
+    QString lookupField_;
+    bool listOnly_ = false;
+    FieldDataLink *link_;
+    QCompleter *completer_;
+    std::function<void(QChar &)> keyPress_;
+    QMetaObject::Connection lookupConnection_;
+    bool settingText_ = false;
+};
+
+} // namespace db

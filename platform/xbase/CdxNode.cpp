@@ -1,0 +1,269 @@
+#include "platform/xbase/CdxNode.h"
+
+#include "platform/xbase/CdxEndian.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+
+namespace xbase::cdx {
+
+namespace {
+
+constexpr std::size_t kLeafHeader = 24;
+constexpr std::size_t kInteriorHeader = 12;
+
+std::uint64_t lowMask(unsigned bits)
+{
+    return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
+}
+
+std::uint32_t maxRecno(std::span<const Entry> entries)
+{
+    std::uint32_t m = 0;
+    for (const Entry &e : entries)
+        m = std::max(m, e.recno);
+    return m;
+}
+
+Status damaged(std::string_view fileName, std::uint32_t pageOffset, const std::string &what)
+{
+    return Status::error(std::string(fileName) + ": index node at offset " +
+                         std::to_string(pageOffset) + " is damaged: " + what);
+}
+
+} // namespace
+
+KeyCompression compressKey(std::string_view previous, std::string_view key, bool firstInNode)
+{
+    KeyCompression c;
+    while (c.trailing < key.size() && key[key.size() - 1 - c.trailing] == ' ')
+        ++c.trailing;
+    if (!firstInNode) {
+        // The shared prefix may run into the previous key's trailing blanks, never into this
+        // key's own.
+        const std::size_t limit = std::min(previous.size(), key.size() - c.trailing);
+        while (c.shared < limit && previous[c.shared] == key[c.shared])
+            ++c.shared;
+    }
+    c.stored = key.size() - c.shared - c.trailing;
+    return c;
+}
+
+LeafLayout leafLayoutFor(std::uint16_t keyLength, std::uint32_t maxRecnoValue)
+{
+    const unsigned b = std::bit_width(unsigned(keyLength));
+    unsigned bytes = b > 12 ? 5 : b > 8 ? 4 : 3;
+    unsigned recnoBits = 8 * bytes - 2 * b;
+    unsigned countBits = b;
+    while (recnoBits < 32 && maxRecnoValue > lowMask(recnoBits)) {
+        ++bytes;
+        recnoBits += 8;
+    }
+    if (recnoBits > 32) {
+        // The record mask has four bytes: the two counts take the bits left over.
+        recnoBits = 32;
+        countBits = (8 * bytes - 32) / 2;
+    }
+    LeafLayout layout;
+    layout.recnoBits = static_cast<std::uint8_t>(recnoBits);
+    layout.dupBits = static_cast<std::uint8_t>(countBits);
+    layout.trailBits = static_cast<std::uint8_t>(countBits);
+    layout.entryBytes = static_cast<std::uint8_t>(bytes);
+    return layout;
+}
+
+std::size_t interiorCapacity(std::uint16_t keyLength)
+{
+    return (kPageSize - kInteriorHeader) / (std::size_t(keyLength) + 8);
+}
+
+std::size_t leafBytes(std::span<const Entry> entries, std::uint16_t keyLength,
+                      std::uint32_t minRecnoCapacity)
+{
+    const LeafLayout layout =
+        leafLayoutFor(keyLength, std::max(maxRecno(entries), minRecnoCapacity));
+    std::size_t total = kLeafHeader;
+    std::string_view previous;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        total += layout.entryBytes + compressKey(previous, entries[i].key, i == 0).stored;
+        previous = entries[i].key;
+    }
+    return total;
+}
+
+bool leafFits(std::span<const Entry> entries, std::uint16_t keyLength,
+              std::uint32_t minRecnoCapacity)
+{
+    return leafBytes(entries, keyLength, minRecnoCapacity) <= kPageSize;
+}
+
+Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint16_t keyLength,
+                        std::string_view fileName, std::uint32_t pageOffset)
+{
+    const std::uint8_t *p = page.data();
+    const std::uint16_t attributes = getLe16(p);
+    if (attributes > 3)
+        return damaged(fileName, pageOffset, "attribute " + std::to_string(attributes));
+    if (keyLength == 0 || keyLength > kMaxKeyLength)
+        return damaged(fileName, pageOffset, "key length " + std::to_string(keyLength));
+
+    Node node;
+    node.leaf = (attributes & 2) != 0;
+    node.root = (attributes & 1) != 0;
+    node.left = getLe32(p + 4);
+    node.right = getLe32(p + 8);
+    const std::size_t count = getLe16(p + 2);
+    const std::size_t k = keyLength;
+
+    if (!node.leaf) {
+        if (count == 0)
+            return damaged(fileName, pageOffset, "interior node without entries");
+        if (count > interiorCapacity(keyLength))
+            return damaged(fileName, pageOffset,
+                           std::to_string(count) + " entries do not fit a node with keys of " +
+                               std::to_string(k) + " bytes");
+        node.entries.resize(count);
+        const std::uint8_t *q = p + kInteriorHeader;
+        for (Entry &e : node.entries) {
+            e.key.assign(reinterpret_cast<const char *>(q), k);
+            e.recno = getBe32(q + k);
+            e.child = getBe32(q + k + 4);
+            q += k + 8;
+        }
+        return node;
+    }
+
+    const std::size_t freeField = getLe16(p + 12);
+    const std::uint32_t recnoMask = getLe32(p + 14);
+    const unsigned dupMask = p[18], trailMask = p[19];
+    const unsigned recnoBits = p[20], dupBits = p[21], trailBits = p[22], bytes = p[23];
+    if (bytes == 0 || bytes > 8 || recnoBits + dupBits + trailBits != 8 * bytes ||
+        recnoBits > 32 || dupBits > 8 || trailBits > 8)
+        return damaged(fileName, pageOffset,
+                       "entry widths " + std::to_string(recnoBits) + "/" +
+                           std::to_string(dupBits) + "/" + std::to_string(trailBits) +
+                           " do not make " + std::to_string(bytes) + " bytes");
+    if (recnoMask != lowMask(recnoBits) || dupMask != lowMask(dupBits) ||
+        trailMask != lowMask(trailBits))
+        return damaged(fileName, pageOffset, "entry masks do not match their widths");
+    if (kLeafHeader + count * bytes > kPageSize)
+        return damaged(fileName, pageOffset, std::to_string(count) + " entries overrun the page");
+
+    node.entries.resize(count);
+    std::size_t keyEnd = kPageSize;
+    const std::size_t tableEnd = kLeafHeader + count * bytes;
+    std::size_t used = kLeafHeader;
+    const std::string *previous = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t *q = p + kLeafHeader + i * bytes;
+        std::uint64_t v = 0;
+        for (unsigned j = 0; j < bytes; ++j)
+            v |= std::uint64_t(q[j]) << (8 * j);
+        Entry &e = node.entries[i];
+        e.recno = static_cast<std::uint32_t>(v & recnoMask);
+        std::size_t d = (v >> recnoBits) & dupMask;
+        const std::size_t t = (v >> (recnoBits + dupBits)) & trailMask;
+        if (i == 0)
+            d = 0; // nothing to share with; other writers leave garbage here
+        if (d + t > k)
+            return damaged(fileName, pageOffset,
+                           "key " + std::to_string(i + 1) + " claims " + std::to_string(d) +
+                               " shared and " + std::to_string(t) + " trailing bytes of " +
+                               std::to_string(k));
+        const std::size_t stored = k - d - t;
+        if (keyEnd < tableEnd + stored)
+            return damaged(fileName, pageOffset, "key bytes overlap the entry table");
+        keyEnd -= stored;
+        e.key.reserve(k);
+        if (d > 0)
+            e.key.assign(*previous, 0, d);
+        e.key.append(reinterpret_cast<const char *>(p + keyEnd), stored);
+        e.key.append(t, ' ');
+        used += bytes + stored;
+        previous = &e.key;
+    }
+    if (freeField != kPageSize - used)
+        return damaged(fileName, pageOffset,
+                       "free space " + std::to_string(freeField) + " should be " +
+                           std::to_string(kPageSize - used));
+    return node;
+}
+
+void encodeNode(const Node &node, std::uint16_t keyLength, std::span<std::uint8_t, kPageSize> page,
+                std::uint32_t minRecnoCapacity)
+{
+    std::uint8_t *p = page.data();
+    std::memset(p, 0, kPageSize);
+    const std::size_t k = keyLength;
+    putLe16(p, static_cast<std::uint16_t>((node.leaf ? 2 : 0) | (node.root ? 1 : 0)));
+    putLe16(p + 2, static_cast<std::uint16_t>(node.entries.size()));
+    putLe32(p + 4, node.left);
+    putLe32(p + 8, node.right);
+
+    if (!node.leaf) {
+        assert(node.entries.size() <= interiorCapacity(keyLength));
+        std::uint8_t *q = p + kInteriorHeader;
+        for (const Entry &e : node.entries) {
+            assert(e.key.size() == k);
+            std::memcpy(q, e.key.data(), k);
+            putBe32(q + k, e.recno);
+            putBe32(q + k + 4, e.child);
+            q += k + 8;
+        }
+        return;
+    }
+
+    const LeafLayout layout =
+        leafLayoutFor(keyLength, std::max(maxRecno(node.entries), minRecnoCapacity));
+    const unsigned bytes = layout.entryBytes;
+    putLe32(p + 14, static_cast<std::uint32_t>(lowMask(layout.recnoBits)));
+    p[18] = static_cast<std::uint8_t>(lowMask(layout.dupBits));
+    p[19] = static_cast<std::uint8_t>(lowMask(layout.trailBits));
+    p[20] = layout.recnoBits;
+    p[21] = layout.dupBits;
+    p[22] = layout.trailBits;
+    p[23] = layout.entryBytes;
+
+    std::size_t keyEnd = kPageSize;
+    std::size_t used = kLeafHeader;
+    std::string_view previous;
+    for (std::size_t i = 0; i < node.entries.size(); ++i) {
+        const Entry &e = node.entries[i];
+        assert(e.key.size() == k);
+        const std::string_view key = e.key;
+        const KeyCompression c = compressKey(previous, key, i == 0);
+        const std::size_t d = c.shared, t = c.trailing, stored = c.stored;
+        assert(keyEnd >= kLeafHeader + node.entries.size() * bytes + stored);
+        keyEnd -= stored;
+        std::memcpy(p + keyEnd, key.data() + d, stored);
+        const std::uint64_t v = std::uint64_t(e.recno) |
+                                (std::uint64_t(d) << layout.recnoBits) |
+                                (std::uint64_t(t) << (layout.recnoBits + layout.dupBits));
+        std::uint8_t *q = p + kLeafHeader + i * bytes;
+        for (unsigned j = 0; j < bytes; ++j)
+            q[j] = static_cast<std::uint8_t>(v >> (8 * j));
+        used += bytes + stored;
+        previous = key;
+    }
+    putLe16(p + 12, static_cast<std::uint16_t>(kPageSize - used));
+}
+
+int compareKeys(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    if (n > 0) {
+        if (const int c = std::memcmp(a.data(), b.data(), n); c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool entryLess(const Entry &a, std::string_view key, std::uint32_t recno)
+{
+    const int c = compareKeys(a.key, key);
+    return c < 0 || (c == 0 && a.recno < recno);
+}
+
+} // namespace xbase::cdx

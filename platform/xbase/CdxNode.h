@@ -1,0 +1,82 @@
+#pragma once
+// The node codec of the compound index: one 512-byte page to and from a decoded node.
+//
+// Interior nodes hold (key, record number, child) triples with full keys; each triple names the
+// last (largest) key and record of its child's subtree. Leaf nodes hold (key, record number)
+// pairs compressed into a table of bit-packed entries (record number, count of leading bytes
+// shared with the previous key, count of trailing blanks) with the remaining key bytes packed
+// downwards from the end of the page. Decoding treats every byte as hostile.
+
+#include "platform/xbase/Status.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xbase::cdx {
+
+inline constexpr std::size_t kPageSize = 512;
+inline constexpr std::uint32_t kNoPage = 0xFFFFFFFFu;
+inline constexpr std::uint16_t kMaxKeyLength = 240;
+
+struct Entry {
+    std::string key;         // exactly the tree's key length
+    std::uint32_t recno = 0; // record number (in the tag directory: the tag header's offset)
+    std::uint32_t child = 0; // interior nodes only: offset of the child page
+};
+
+struct Node {
+    bool leaf = true;
+    bool root = false;
+    std::uint32_t left = kNoPage;
+    std::uint32_t right = kNoPage;
+    std::vector<Entry> entries;
+};
+
+// Bit widths of a leaf's entries.
+struct LeafLayout {
+    std::uint8_t recnoBits = 0;
+    std::uint8_t dupBits = 0;
+    std::uint8_t trailBits = 0;
+    std::uint8_t entryBytes = 0;
+};
+
+// The narrowest layout that holds key length `keyLength` and record numbers up to `maxRecno`
+// (the widths other FoxPro-family writers choose).
+LeafLayout leafLayoutFor(std::uint16_t keyLength, std::uint32_t maxRecno);
+
+// How a leaf stores `key` after `previous` (empty for a node's first key): the count of leading
+// bytes shared with it, the count of trailing blanks, and the bytes left to store.
+struct KeyCompression {
+    std::size_t shared = 0;
+    std::size_t trailing = 0;
+    std::size_t stored = 0;
+};
+KeyCompression compressKey(std::string_view previous, std::string_view key, bool firstInNode);
+
+// Most entries an interior node of this key length holds.
+std::size_t interiorCapacity(std::uint16_t keyLength);
+
+// Bytes a leaf with these entries needs, header included; fits when <= kPageSize.
+// `minRecno` widens the layout as if a record number that large were stored.
+std::size_t leafBytes(std::span<const Entry> entries, std::uint16_t keyLength,
+                      std::uint32_t minRecnoCapacity = 0);
+bool leafFits(std::span<const Entry> entries, std::uint16_t keyLength,
+              std::uint32_t minRecnoCapacity = 0);
+
+// Decodes the page at file offset `pageOffset` of `fileName` (both only for messages).
+Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint16_t keyLength,
+                        std::string_view fileName, std::uint32_t pageOffset);
+
+// Encodes a node that fits (a bug otherwise: callers split first). Leaves are laid out for
+// record numbers up to max(their largest record number, minRecnoCapacity).
+void encodeNode(const Node &node, std::uint16_t keyLength, std::span<std::uint8_t, kPageSize> page,
+                std::uint32_t minRecnoCapacity = 0);
+
+// Order of keys: unsigned bytes over the full key, then the record number.
+int compareKeys(std::string_view a, std::string_view b);
+bool entryLess(const Entry &a, std::string_view key, std::uint32_t recno);
+
+} // namespace xbase::cdx

@@ -1,0 +1,270 @@
+#include "platform/xbase/CdxPager.h"
+
+#include "platform/xbase/CdxEndian.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace xbase::cdx {
+
+namespace {
+
+// Decoded nodes are several times the size of their pages; this many of them is plenty for the
+// interior levels of any tag plus a working set of leaves.
+constexpr std::size_t kNodesPerPage = 2;
+
+std::string offsetText(std::uint64_t offset)
+{
+    return std::to_string(offset);
+}
+
+} // namespace
+
+Pager::Pager(PageStore &store, std::size_t cachePages)
+    : store_(store), pages_(store, cachePages), nodeCapacity_(cachePages * kNodesPerPage)
+{
+}
+
+Status Pager::load()
+{
+    Result<std::uint64_t> size = store_.size();
+    if (!size)
+        return size.status();
+    if (*size < kHeaderSize + kPageSize)
+        return Status::error(fileName() + ": file of " + offsetText(*size) +
+                             " bytes is too short for a compound index");
+    if (*size % kPageSize != 0)
+        return Status::error(fileName() + ": file size " + offsetText(*size) +
+                             " is not a whole number of 512-byte pages");
+    if (*size > 0xFFFFFE00u)
+        return Status::error(fileName() + ": file is larger than an index can address");
+    Result<const PageCache::Page *> first = pages_.read(0);
+    if (!first)
+        return first.status();
+    stamp_ = decodeFileStamp(**first);
+    committedStamp_ = stamp_;
+    fileEnd_ = committedFileEnd_ = *size;
+    if (stamp_.freeList != 0 && stamp_.freeList != kNoPage) {
+        if (Status s = checkNodeOffset(stamp_.freeList, "free list head"); !s)
+            return s;
+    }
+    return Status::ok();
+}
+
+Result<bool> Pager::refresh()
+{
+    assert(!changed_);
+    std::array<std::uint8_t, 12> head{};
+    if (Status s = store_.read(0, head); !s)
+        return s;
+    Result<std::uint64_t> size = store_.size();
+    if (!size)
+        return size.status();
+    const FileStamp now = decodeFileStamp(head);
+    if (now == stamp_ && *size == fileEnd_)
+        return false;
+    pages_.clear();
+    forgetNodes();
+    if (Status s = load(); !s)
+        return s;
+    return true;
+}
+
+Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
+{
+    if (offset % kPageSize != 0 || offset < kHeaderSize || offset + kPageSize > fileEnd_)
+        return Status::error(fileName() + ": " + std::string(what) + " points to offset " +
+                             offsetText(offset) + ", outside the file's " +
+                             offsetText(fileEnd_) + " bytes of pages");
+    return Status::ok();
+}
+
+Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint16_t keyLength)
+{
+    if (auto found = nodes_.find(offset); found != nodes_.end() &&
+                                          found->second.keyLength == keyLength)
+        return found->second.node;
+    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
+        return s;
+    Result<const PageCache::Page *> page = pages_.read(offset);
+    if (!page)
+        return page.status();
+    Result<Node> decoded = decodeNode(**page, keyLength, fileName(), offset);
+    if (!decoded)
+        return decoded.status();
+    if (nodes_.size() >= nodeCapacity_)
+        nodes_.clear();
+    auto shared = std::make_shared<const Node>(std::move(decoded).value());
+    nodes_[offset] = CachedNode{keyLength, shared};
+    return shared;
+}
+
+void Pager::putNode(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
+                    std::uint32_t minRecnoCapacity)
+{
+    PageCache::Page page;
+    encodeNode(node, keyLength, page, minRecnoCapacity);
+    pages_.write(offset, page);
+    if (nodes_.size() >= nodeCapacity_)
+        nodes_.clear();
+    nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(node)};
+    changed_ = true;
+    ++generation_;
+}
+
+Status Pager::writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
+                              std::uint32_t minRecnoCapacity)
+{
+    PageCache::Page page;
+    encodeNode(node, keyLength, page, minRecnoCapacity);
+    pages_.forget(offset);
+    nodes_.erase(offset);
+    changed_ = true;
+    ++generation_;
+    return store_.write(offset, page);
+}
+
+Result<std::array<std::uint8_t, kHeaderSize>> Pager::readHeader(std::uint32_t offset)
+{
+    if (offset % kPageSize != 0 || offset + kHeaderSize > fileEnd_ ||
+        (offset != 0 && offset < kHeaderSize))
+        return Status::error(fileName() + ": a tag header is said to be at offset " +
+                             offsetText(offset) + ", outside the file's " +
+                             offsetText(fileEnd_) + " bytes");
+    std::array<std::uint8_t, kHeaderSize> bytes{};
+    for (std::size_t half = 0; half < 2; ++half) {
+        Result<const PageCache::Page *> page =
+            pages_.read(offset + static_cast<std::uint32_t>(half * kPageSize));
+        if (!page)
+            return page.status();
+        std::memcpy(bytes.data() + half * kPageSize, (*page)->data(), kPageSize);
+    }
+    return bytes;
+}
+
+void Pager::putHeader(std::uint32_t offset, std::span<const std::uint8_t, kHeaderSize> bytes)
+{
+    pages_.write(offset, bytes.first<kPageSize>());
+    pages_.write(offset + kPageSize, bytes.last<kPageSize>());
+    changed_ = true;
+    ++generation_;
+}
+
+Result<std::uint32_t> Pager::allocatePage()
+{
+    const std::uint32_t head = stamp_.freeList;
+    if (head == 0 || head == kNoPage)
+        return takeEndPage();
+    if (Status s = checkNodeOffset(head, "the free list"); !s)
+        return s;
+    Result<const PageCache::Page *> page = pages_.read(head);
+    if (!page)
+        return page.status();
+    const std::uint32_t next = getLe32((*page)->data());
+    if (next != 0 && next != kNoPage) {
+        if (Status s = checkNodeOffset(next, "the free list"); !s)
+            return s;
+        if (next == head)
+            return Status::error(fileName() + ": the free list loops at offset " +
+                                 offsetText(head));
+    }
+    stamp_.freeList = next == kNoPage ? 0 : next;
+    nodes_.erase(head);
+    changed_ = true;
+    ++generation_;
+    return head;
+}
+
+Result<std::uint32_t> Pager::nextFreePage(std::uint32_t offset)
+{
+    Result<const PageCache::Page *> page = pages_.read(offset);
+    if (!page)
+        return page.status();
+    return getLe32((*page)->data());
+}
+
+std::uint32_t Pager::allocateHeaderPages()
+{
+    const std::uint32_t offset = static_cast<std::uint32_t>(fileEnd_);
+    fileEnd_ += kHeaderSize;
+    changed_ = true;
+    return offset;
+}
+
+std::uint32_t Pager::takeEndPage()
+{
+    const std::uint32_t offset = static_cast<std::uint32_t>(fileEnd_);
+    fileEnd_ += kPageSize;
+    changed_ = true;
+    return offset;
+}
+
+void Pager::releasePage(std::uint32_t offset)
+{
+    PageCache::Page page{};
+    putLe32(page.data(), stamp_.freeList == kNoPage ? 0 : stamp_.freeList);
+    pages_.write(offset, page);
+    nodes_.erase(offset);
+    stamp_.freeList = offset;
+    changed_ = true;
+    ++generation_;
+}
+
+Status Pager::commit()
+{
+    if (!changed_)
+        return Status::ok();
+    ++stamp_.changeCounter;
+    Result<const PageCache::Page *> first = pages_.read(0);
+    if (!first)
+        return first.status();
+    PageCache::Page page = **first;
+    putLe32(page.data() + 4, stamp_.freeList);
+    putBe32(page.data() + 8, stamp_.changeCounter);
+    pages_.write(0, page);
+    if (Status s = pages_.flush(); !s)
+        return s;
+    // A page allocated at the end but never written (a failed build) must not leave a short file.
+    Result<std::uint64_t> size = store_.size();
+    if (!size)
+        return size.status();
+    if (*size < fileEnd_) {
+        PageCache::Page zero{};
+        for (std::uint64_t at = *size - *size % kPageSize; at < fileEnd_; at += kPageSize)
+            if (at >= *size)
+                if (Status s = store_.write(at, zero); !s)
+                    return s;
+    }
+    if (Status s = store_.sync(); !s)
+        return s;
+    committedStamp_ = stamp_;
+    committedFileEnd_ = fileEnd_;
+    changed_ = false;
+    return Status::ok();
+}
+
+void Pager::discard()
+{
+    pages_.discard();
+    forgetNodes();
+    stamp_ = committedStamp_;
+    fileEnd_ = committedFileEnd_;
+    changed_ = false;
+}
+
+void Pager::resetTo(std::uint64_t length, FileStamp stamp)
+{
+    pages_.clear();
+    forgetNodes();
+    stamp_ = committedStamp_ = stamp;
+    fileEnd_ = committedFileEnd_ = length;
+    changed_ = false;
+}
+
+void Pager::forgetNodes()
+{
+    nodes_.clear();
+    ++generation_;
+}
+
+} // namespace xbase::cdx

@@ -1,0 +1,93 @@
+#pragma once
+// Page management of one compound index file: the bounded page cache, a bounded cache of
+// decoded nodes, page allocation and the free-page list, the change counter, and the commit
+// that puts a change on disk.
+//
+// The caller holds the index lock around each operation: refresh() after taking it (drops every
+// cached page when another writer changed the file, told by the change counter and the free-list
+// head at the start of the file), commit() before releasing it after a change.
+
+#include "platform/xbase/CdxHeader.h"
+#include "platform/xbase/CdxNode.h"
+#include "platform/xbase/PageCache.h"
+
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+namespace xbase::cdx {
+
+class Pager {
+public:
+    static constexpr std::size_t kDefaultCachePages = 256;
+
+    Pager(PageStore &store, std::size_t cachePages = kDefaultCachePages);
+
+    const std::string &fileName() const { return store_.name(); }
+    PageStore &store() { return store_; }
+
+    // Reads the file's size and the stamp at its start; fails on a file no index can be.
+    Status load();
+    // Re-reads the stamp; true (and every cache dropped) when another writer changed the file.
+    Result<bool> refresh();
+
+    // Bumped whenever a cached node may have changed; cursors compare it to trust their leaf.
+    std::uint64_t generation() const { return generation_; }
+    std::uint32_t changeCounter() const { return stamp_.changeCounter; }
+    std::uint64_t fileEnd() const { return fileEnd_; }
+
+    // A page offset the file can hold: a multiple of 512, past the directory header, inside the
+    // file.
+    Status checkNodeOffset(std::uint32_t offset, std::string_view what) const;
+
+    Result<std::shared_ptr<const Node>> node(std::uint32_t offset, std::uint16_t keyLength);
+    void putNode(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
+                 std::uint32_t minRecnoCapacity = 0);
+    // Writes a node straight to the file, bypassing the caches (bulk builds, whose pages would
+    // otherwise all stay pinned as dirty until the commit).
+    Status writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
+                           std::uint32_t minRecnoCapacity);
+
+    Result<std::array<std::uint8_t, kHeaderSize>> readHeader(std::uint32_t offset);
+    void putHeader(std::uint32_t offset, std::span<const std::uint8_t, kHeaderSize> bytes);
+
+    // One page for a node: the head of the free list, else the end of the file.
+    Result<std::uint32_t> allocatePage();
+    // Two pages at the end of the file, for a tree header.
+    std::uint32_t allocateHeaderPages();
+    // Puts a page on the free list.
+    void releasePage(std::uint32_t offset);
+    std::uint32_t freeListHead() const { return stamp_.freeList; }
+    // The link stored in a free page.
+    Result<std::uint32_t> nextFreePage(std::uint32_t offset);
+    // Next page the end of the file gives out (bulk builds lay out pages in order).
+    std::uint32_t takeEndPage();
+
+    bool changed() const { return changed_; }
+    // Writes every changed page and the stamp (change counter bumped), then syncs the file.
+    Status commit();
+    // Forgets an unfinished change.
+    void discard();
+    // The file was rewritten from scratch (re-index): forget everything and start at `length`.
+    void resetTo(std::uint64_t length, FileStamp stamp);
+
+private:
+    void forgetNodes();
+
+    PageStore &store_;
+    PageCache pages_;
+    struct CachedNode {
+        std::uint16_t keyLength;
+        std::shared_ptr<const Node> node;
+    };
+    std::unordered_map<std::uint32_t, CachedNode> nodes_;
+    std::size_t nodeCapacity_;
+    FileStamp stamp_;
+    FileStamp committedStamp_;
+    std::uint64_t fileEnd_ = 0;
+    std::uint64_t committedFileEnd_ = 0;
+    std::uint64_t generation_ = 1;
+    bool changed_ = false;
+};
+
+} // namespace xbase::cdx

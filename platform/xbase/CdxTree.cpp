@@ -1,0 +1,500 @@
+#include "platform/xbase/CdxTree.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace xbase::cdx {
+
+namespace {
+
+// Deeper than any index of 2^32 records can be: a longer descent is a loop in the file.
+constexpr std::size_t kMaxDepth = 32;
+
+bool sameEntry(const Entry &a, const Entry &b)
+{
+    return a.recno == b.recno && a.key == b.key;
+}
+
+// Cuts `content` into nodes that fit. One node when it fits; else evenly sized nodes, unless the
+// change was an append at the right end of the tree, where the left nodes stay full.
+std::vector<std::vector<Entry>> partition(std::vector<Entry> content, bool leaf,
+                                          std::uint16_t keyLength, bool appendAtEnd)
+{
+    std::vector<std::vector<Entry>> chunks;
+    if (content.empty())
+        return chunks;
+    const auto fits = [&](std::span<const Entry> part) {
+        return leaf ? leafFits(part, keyLength) : part.size() <= interiorCapacity(keyLength);
+    };
+    if (fits(content)) {
+        chunks.push_back(std::move(content));
+        return chunks;
+    }
+    // Greedy fill: as many entries per node as fit.
+    std::vector<std::size_t> cuts; // start of each chunk
+    for (std::size_t start = 0; start < content.size();) {
+        std::size_t end = start + 1;
+        while (end < content.size() &&
+               fits(std::span<const Entry>(content.data() + start, end + 1 - start)))
+            ++end;
+        cuts.push_back(start);
+        start = end;
+    }
+    cuts.push_back(content.size());
+    const std::size_t parts = cuts.size() - 1;
+    if (!appendAtEnd) {
+        // Even counts when every part still fits.
+        std::vector<std::size_t> even;
+        for (std::size_t i = 0; i <= parts; ++i)
+            even.push_back(content.size() * i / parts);
+        bool ok = true;
+        for (std::size_t i = 0; i < parts && ok; ++i)
+            ok = even[i + 1] > even[i] &&
+                 fits(std::span<const Entry>(content.data() + even[i], even[i + 1] - even[i]));
+        if (ok)
+            cuts = std::move(even);
+    }
+    for (std::size_t i = 0; i < parts; ++i)
+        chunks.emplace_back(std::make_move_iterator(content.begin() + cuts[i]),
+                            std::make_move_iterator(content.begin() + cuts[i + 1]));
+    return chunks;
+}
+
+Entry separatorOf(const std::vector<Entry> &chunk, std::uint32_t page)
+{
+    Entry e;
+    e.key = chunk.back().key;
+    e.recno = chunk.back().recno;
+    e.child = page;
+    return e;
+}
+
+} // namespace
+
+Result<std::string> Tree::fitKey(std::string_view key) const
+{
+    if (key.size() > keyLength_)
+        return Status::error(pager_.fileName() + ": key of " + std::to_string(key.size()) +
+                             " bytes is longer than the tag's " + std::to_string(keyLength_));
+    std::string padded(key);
+    padded.resize(keyLength_, ' ');
+    return padded;
+}
+
+template <typename Before>
+Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd)
+{
+    path.clear();
+    pastEnd = false;
+    std::uint32_t offset = root_;
+    for (std::size_t depth = 0;; ++depth) {
+        if (depth >= kMaxDepth)
+            return Status::error(pager_.fileName() + ": the tree at offset " +
+                                 std::to_string(root_) + " is deeper than " +
+                                 std::to_string(kMaxDepth) + " levels (a loop in its nodes)");
+        Result<std::shared_ptr<const Node>> node = pager_.node(offset, keyLength_);
+        if (!node)
+            return node.status();
+        const Node &n = **node;
+        if (n.root != (depth == 0))
+            return Status::error(pager_.fileName() + ": node at offset " +
+                                 std::to_string(offset) +
+                                 (depth == 0 ? " is the root but not marked so"
+                                             : " is marked as a root below the root"));
+        const auto it = std::partition_point(n.entries.begin(), n.entries.end(), before);
+        const std::size_t index = static_cast<std::size_t>(it - n.entries.begin());
+        if (n.leaf) {
+            path.push_back({offset, *node, index});
+            return Status::ok();
+        }
+        if (index == n.entries.size()) {
+            // Past every key: the search ends after the last child's last entry.
+            pastEnd = true;
+            path.push_back({offset, *node, index - 1});
+            offset = n.entries.back().child;
+        } else {
+            path.push_back({offset, *node, index});
+            offset = it->child;
+        }
+    }
+}
+
+void Tree::place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const
+{
+    cursor.key = entry.key;
+    cursor.recno = entry.recno;
+    cursor.leaf = leaf;
+    cursor.slot = static_cast<std::uint32_t>(slot);
+    cursor.generation = pager_.generation();
+}
+
+// After a descent: stand on the leaf entry the path ends at, or on the first entry of the next
+// leaves when the path ends past its leaf's last entry.
+Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
+{
+    if (pastEnd)
+        return false;
+    std::uint32_t offset = path.back().offset;
+    std::shared_ptr<const Node> node = path.back().node;
+    std::size_t slot = path.back().index;
+    for (std::size_t hops = 0; slot >= node->entries.size(); ++hops) {
+        if (node->right == kNoPage)
+            return false;
+        if (hops > 2)
+            return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
+                                 std::to_string(offset));
+        offset = node->right;
+        Result<std::shared_ptr<const Node>> next = pager_.node(offset, keyLength_);
+        if (!next)
+            return next.status();
+        node = *next;
+        if (!node->leaf)
+            return Status::error(pager_.fileName() + ": leaf sibling at offset " +
+                                 std::to_string(offset) + " is not a leaf");
+        slot = 0;
+    }
+    place(cursor, offset, slot, node->entries[slot]);
+    return true;
+}
+
+Result<bool> Tree::edge(Cursor &cursor, bool leftmost)
+{
+    std::uint32_t offset = root_;
+    for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
+        Result<std::shared_ptr<const Node>> node = pager_.node(offset, keyLength_);
+        if (!node)
+            return node.status();
+        const Node &n = **node;
+        if (n.entries.empty()) {
+            if (depth == 0 && n.leaf)
+                return false;
+            return Status::error(pager_.fileName() + ": empty node at offset " +
+                                 std::to_string(offset) + " below the root");
+        }
+        const Entry &e = leftmost ? n.entries.front() : n.entries.back();
+        if (n.leaf) {
+            place(cursor, offset, leftmost ? 0 : n.entries.size() - 1, e);
+            return true;
+        }
+        offset = e.child;
+    }
+    return Status::error(pager_.fileName() + ": the tree at offset " + std::to_string(root_) +
+                         " loops");
+}
+
+Result<bool> Tree::first(Cursor &cursor)
+{
+    return edge(cursor, true);
+}
+
+Result<bool> Tree::last(Cursor &cursor)
+{
+    return edge(cursor, false);
+}
+
+Result<bool> Tree::next(Cursor &cursor)
+{
+    if (cursor.generation == pager_.generation()) {
+        Result<std::shared_ptr<const Node>> node = pager_.node(cursor.leaf, keyLength_);
+        if (!node)
+            return node.status();
+        std::vector<Step> path{{cursor.leaf, *node, std::size_t(cursor.slot) + 1}};
+        return settle(path, false, cursor);
+    }
+    // Something changed since the cursor was placed: find the first entry after it again.
+    const std::string key = cursor.key;
+    const std::uint32_t recno = cursor.recno;
+    std::vector<Step> path;
+    bool pastEnd = false;
+    if (Status s = descend(
+            [&](const Entry &e) {
+                const int c = compareKeys(e.key, key);
+                return c < 0 || (c == 0 && e.recno <= recno);
+            },
+            path, pastEnd);
+        !s)
+        return s;
+    return settle(path, pastEnd, cursor);
+}
+
+Result<bool> Tree::prev(Cursor &cursor)
+{
+    std::uint32_t offset = cursor.leaf;
+    std::shared_ptr<const Node> node;
+    std::size_t slot = cursor.slot;
+    if (cursor.generation == pager_.generation()) {
+        Result<std::shared_ptr<const Node>> n = pager_.node(offset, keyLength_);
+        if (!n)
+            return n.status();
+        node = *n;
+    } else {
+        std::vector<Step> path;
+        bool pastEnd = false;
+        const std::string key = cursor.key;
+        const std::uint32_t recno = cursor.recno;
+        if (Status s = descend([&](const Entry &e) { return entryLess(e, key, recno); }, path,
+                               pastEnd);
+            !s)
+            return s;
+        if (pastEnd)
+            return last(cursor);
+        offset = path.back().offset;
+        node = path.back().node;
+        slot = path.back().index;
+    }
+    for (std::size_t hops = 0; slot == 0; ++hops) {
+        if (node->left == kNoPage)
+            return false;
+        if (hops > 2)
+            return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
+                                 std::to_string(offset));
+        offset = node->left;
+        Result<std::shared_ptr<const Node>> n = pager_.node(offset, keyLength_);
+        if (!n)
+            return n.status();
+        node = *n;
+        if (!node->leaf)
+            return Status::error(pager_.fileName() + ": leaf sibling at offset " +
+                                 std::to_string(offset) + " is not a leaf");
+        slot = node->entries.size();
+    }
+    if (slot > node->entries.size())
+        slot = node->entries.size();
+    place(cursor, offset, slot - 1, node->entries[slot - 1]);
+    return true;
+}
+
+Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
+{
+    const std::string_view wanted = key.substr(0, std::min<std::size_t>(key.size(), keyLength_));
+    std::vector<Step> path;
+    bool pastEnd = false;
+    if (Status s = descend(
+            [&](const Entry &e) {
+                return compareKeys(std::string_view(e.key).substr(0, wanted.size()), wanted) < 0;
+            },
+            path, pastEnd);
+        !s)
+        return s;
+    Cursor found = cursor;
+    Result<bool> placed = settle(path, pastEnd, found);
+    if (!placed)
+        return placed.status();
+    if (!*placed)
+        return SeekOutcome::PastEnd;
+    cursor = std::move(found);
+    return std::string_view(cursor.key).substr(0, wanted.size()) == wanted ? SeekOutcome::Found
+                                                                          : SeekOutcome::After;
+}
+
+Result<bool> Tree::seekEntry(std::string_view key, std::uint32_t recno, Cursor &cursor)
+{
+    Result<std::string> padded = fitKey(key);
+    if (!padded)
+        return padded.status();
+    std::vector<Step> path;
+    bool pastEnd = false;
+    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
+                           pastEnd);
+        !s)
+        return s;
+    return settle(path, pastEnd, cursor);
+}
+
+Status Tree::insert(std::string_view key, std::uint32_t recno)
+{
+    Result<std::string> padded = fitKey(key);
+    if (!padded)
+        return padded.status();
+    std::vector<Step> path;
+    bool pastEnd = false;
+    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
+                           pastEnd);
+        !s)
+        return s;
+    const Step &leaf = path.back();
+    std::vector<Entry> content = leaf.node->entries;
+    std::size_t at = pastEnd ? content.size() : leaf.index;
+    Entry entry{std::move(padded).value(), recno, 0};
+    if (at < content.size() && sameEntry(content[at], entry))
+        return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
+                             " is already in the tag under the same key");
+    const bool appendAtEnd = at == content.size() && leaf.node->right == kNoPage;
+    content.insert(content.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+    return rewrite(path, std::move(content), appendAtEnd);
+}
+
+Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)
+{
+    Result<std::string> padded = fitKey(key);
+    if (!padded)
+        return padded.status();
+    std::vector<Step> path;
+    bool pastEnd = false;
+    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
+                           pastEnd);
+        !s)
+        return s;
+    const Step &leaf = path.back();
+    if (pastEnd || leaf.index >= leaf.node->entries.size() ||
+        !sameEntry(leaf.node->entries[leaf.index], Entry{*padded, recno, 0}))
+        return false;
+    std::vector<Entry> content = leaf.node->entries;
+    content.erase(content.begin() + static_cast<std::ptrdiff_t>(leaf.index));
+    if (Status s = rewrite(path, std::move(content), false); !s)
+        return s;
+    return true;
+}
+
+Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
+                    std::optional<std::uint32_t> right)
+{
+    if (offset == kNoPage)
+        return Status::ok();
+    Result<std::shared_ptr<const Node>> node = pager_.node(offset, keyLength_);
+    if (!node)
+        return node.status();
+    Node copy = **node;
+    if (left)
+        copy.left = *left;
+    if (right)
+        copy.right = *right;
+    pager_.putNode(offset, copy, keyLength_);
+    return Status::ok();
+}
+
+// Writes `content` as the new entries of the node at the end of `path`, splitting, freeing and
+// fixing separators, sibling links and the root on the way up.
+Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd)
+{
+    for (std::size_t level = path.size(); level-- > 0;) {
+        const Step &step = path[level];
+        const Node &old = *step.node;
+        std::vector<std::vector<Entry>> chunks =
+            partition(std::move(content), old.leaf, keyLength_, appendAtEnd);
+
+        if (level == 0) {
+            Node root;
+            root.root = true;
+            if (chunks.size() <= 1) {
+                root.leaf = old.leaf || chunks.empty();
+                if (!chunks.empty())
+                    root.entries = std::move(chunks.front());
+                pager_.putNode(step.offset, root, keyLength_);
+                return collapseRoot();
+            }
+            // The root splits: its entries move to new pages, and it rises one level, as many
+            // times as it takes.
+            bool leaf = old.leaf;
+            while (chunks.size() > 1) {
+                std::vector<std::uint32_t> pages;
+                for (std::size_t i = 0; i < chunks.size(); ++i) {
+                    Result<std::uint32_t> page = pager_.allocatePage();
+                    if (!page)
+                        return page.status();
+                    pages.push_back(*page);
+                }
+                std::vector<Entry> above;
+                for (std::size_t i = 0; i < chunks.size(); ++i) {
+                    Node n;
+                    n.leaf = leaf;
+                    n.left = i == 0 ? kNoPage : pages[i - 1];
+                    n.right = i + 1 == chunks.size() ? kNoPage : pages[i + 1];
+                    n.entries = std::move(chunks[i]);
+                    above.push_back(separatorOf(n.entries, pages[i]));
+                    pager_.putNode(pages[i], n, keyLength_);
+                }
+                leaf = false;
+                chunks = partition(std::move(above), false, keyLength_, appendAtEnd);
+            }
+            root.leaf = false;
+            root.entries = std::move(chunks.front());
+            pager_.putNode(step.offset, root, keyLength_);
+            return Status::ok();
+        }
+
+        const Step &parent = path[level - 1];
+        std::vector<Entry> above = parent.node->entries;
+        const auto slot = above.begin() + static_cast<std::ptrdiff_t>(parent.index);
+        if (chunks.empty()) {
+            // The node emptied: unlink it and drop its entry from the parent.
+            if (Status s = relink(old.left, std::nullopt, old.right); !s)
+                return s;
+            if (Status s = relink(old.right, old.left, std::nullopt); !s)
+                return s;
+            pager_.releasePage(step.offset);
+            above.erase(slot);
+        } else {
+            std::vector<std::uint32_t> pages{step.offset};
+            for (std::size_t i = 1; i < chunks.size(); ++i) {
+                Result<std::uint32_t> page = pager_.allocatePage();
+                if (!page)
+                    return page.status();
+                pages.push_back(*page);
+            }
+            std::vector<Entry> separators;
+            for (std::size_t i = 0; i < chunks.size(); ++i) {
+                Node n;
+                n.leaf = old.leaf;
+                n.left = i == 0 ? old.left : pages[i - 1];
+                n.right = i + 1 == chunks.size() ? old.right : pages[i + 1];
+                n.entries = std::move(chunks[i]);
+                separators.push_back(separatorOf(n.entries, pages[i]));
+                pager_.putNode(pages[i], n, keyLength_);
+            }
+            if (pages.size() > 1)
+                if (Status s = relink(old.right, pages.back(), std::nullopt); !s)
+                    return s;
+            const bool unchanged = separators.size() == 1 && sameEntry(*slot, separators[0]);
+            if (unchanged)
+                return Status::ok(); // nothing above this node changes
+            *slot = separators[0];
+            above.insert(slot + 1, separators.begin() + 1, separators.end());
+        }
+        content = std::move(above);
+    }
+    return Status::ok();
+}
+
+// A root with a single child takes over the child's entries, so the tree loses a level.
+Status Tree::collapseRoot()
+{
+    for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
+        Result<std::shared_ptr<const Node>> root = pager_.node(root_, keyLength_);
+        if (!root)
+            return root.status();
+        if ((*root)->leaf || (*root)->entries.size() != 1)
+            return Status::ok();
+        const std::uint32_t childOffset = (*root)->entries.front().child;
+        Result<std::shared_ptr<const Node>> child = pager_.node(childOffset, keyLength_);
+        if (!child)
+            return child.status();
+        Node promoted = **child;
+        promoted.root = true;
+        promoted.left = promoted.right = kNoPage;
+        pager_.putNode(root_, promoted, keyLength_);
+        pager_.releasePage(childOffset);
+    }
+    return Status::ok();
+}
+
+Result<std::vector<Entry>> Tree::entries()
+{
+    std::vector<Entry> all;
+    Cursor cursor;
+    Result<bool> more = first(cursor);
+    // Bounded by what the file can hold, so a sibling loop cannot run for ever.
+    const std::uint64_t limit = pager_.fileEnd() / 2 + 16;
+    while (more && *more) {
+        if (all.size() > limit)
+            return Status::error(pager_.fileName() + ": the leaves of the tree at offset " +
+                                 std::to_string(root_) + " loop");
+        all.push_back(Entry{cursor.key, cursor.recno, 0});
+        more = next(cursor);
+    }
+    if (!more)
+        return more.status();
+    return all;
+}
+
+} // namespace xbase::cdx

@@ -1,0 +1,87 @@
+#pragma once
+// The B+tree of one tag (or of the tag directory) inside a compound index.
+//
+// Keys are fixed-length byte strings ordered as unsigned bytes, ties broken by record number.
+// Interior entries carry the last (key, record) of their child. The root never moves, so other
+// programs that keep the header's root pointer stay right. A node that overflows is split (an
+// append at the far right end keeps the left node full, as a bulk build would); a node that
+// empties is freed and unlinked; a root left with one child takes over the child's entries.
+
+#include "platform/xbase/CdxPager.h"
+
+#include <optional>
+
+namespace xbase::cdx {
+
+// A place in a tree: the entry it stands on, plus a hint to step from it without a descent
+// while nothing in the file changed.
+struct Cursor {
+    std::string key;
+    std::uint32_t recno = 0;
+    std::uint32_t leaf = 0;
+    std::uint32_t slot = 0;
+    std::uint64_t generation = 0;
+};
+
+enum class SeekOutcome {
+    PastEnd, // every key is smaller: no entry, the cursor is unchanged
+    Found,   // the cursor stands on the first key that starts with the search text
+    After,   // no key starts with it; the cursor stands on the first greater key
+};
+
+class Tree {
+public:
+    Tree(Pager &pager, std::uint32_t root, std::uint16_t keyLength)
+        : pager_(pager), root_(root), keyLength_(keyLength)
+    {
+    }
+
+    std::uint16_t keyLength() const { return keyLength_; }
+    std::uint32_t root() const { return root_; }
+    // After a rebuild or another writer's change moved the root.
+    void resetRoot(std::uint32_t root) { root_ = root; }
+
+    // False when the tree is empty.
+    Result<bool> first(Cursor &cursor);
+    Result<bool> last(Cursor &cursor);
+    // False at the end (beginning); the cursor then keeps its entry.
+    Result<bool> next(Cursor &cursor);
+    Result<bool> prev(Cursor &cursor);
+
+    // First entry whose first key.size() bytes are >= `key` (a search text longer than the key
+    // length is cut to it).
+    Result<SeekOutcome> seek(std::string_view key, Cursor &cursor);
+    // First entry >= (key, recno); false when there is none.
+    Result<bool> seekEntry(std::string_view key, std::uint32_t recno, Cursor &cursor);
+
+    // `key` shorter than the key length is padded with blanks; longer is an error.
+    Status insert(std::string_view key, std::uint32_t recno);
+    // False when (key, recno) is not in the tree.
+    Result<bool> remove(std::string_view key, std::uint32_t recno);
+
+    // Every entry of the tree in order (small trees: the tag directory).
+    Result<std::vector<Entry>> entries();
+
+private:
+    struct Step {
+        std::uint32_t offset;
+        std::shared_ptr<const Node> node;
+        std::size_t index;
+    };
+    template <typename Before>
+    Status descend(Before before, std::vector<Step> &path, bool &pastEnd);
+    Result<std::string> fitKey(std::string_view key) const;
+    Result<bool> edge(Cursor &cursor, bool leftmost);
+    Result<bool> settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor);
+    Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd);
+    Status relink(std::uint32_t offset, std::optional<std::uint32_t> left,
+                  std::optional<std::uint32_t> right);
+    Status collapseRoot();
+    void place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const;
+
+    Pager &pager_;
+    std::uint32_t root_;
+    std::uint16_t keyLength_;
+};
+
+} // namespace xbase::cdx

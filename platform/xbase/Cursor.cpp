@@ -1,0 +1,551 @@
+#include "platform/xbase/Cursor.h"
+
+#include "platform/xbase/TableImpl.h"
+
+#include <algorithm>
+
+namespace xbase {
+
+struct Cursor::Impl {
+    Table *table = nullptr;
+    int order = 0;
+    bool hideDeleted = false;
+    std::optional<Expression> filter;
+    std::string filterText;
+    std::unique_ptr<ExprRawRecord> filterRecord;
+    bool bof = false;
+    bool eof = true;
+    bool found = false;
+    Record record;
+    std::uint32_t recno = 0; // 0: at the end
+    cdx::Cursor pos;         // tag order: the entry of the current record
+    std::string image;       // scratch for candidates
+
+    Table::Impl &d() const { return table->impl(); }
+    cdx::Tree &tree() const { return d().index->tree(static_cast<std::size_t>(order)); }
+    bool filtersRecords() const { return hideDeleted || filter.has_value(); }
+
+    bool visible(std::string_view candidate, std::uint32_t r) const
+    {
+        if (hideDeleted && !candidate.empty() && candidate[0] == '*')
+            return false;
+        if (filter) {
+            filterRecord->set(candidate, r);
+            return filter->isTrue(*filterRecord);
+        }
+        return true;
+    }
+
+    void setEnd()
+    {
+        recno = 0;
+        eof = true;
+        record = table->blankRecord();
+        record.setRecordNumber(table->recordCount() + 1);
+    }
+
+    Status load(std::uint32_t r)
+    {
+        auto read = table->read(r);
+        if (!read)
+            return read.status();
+        record = std::move(*read);
+        recno = r;
+        eof = false;
+        return Status::ok();
+    }
+
+    // Whether record r is visible, reading it only when something hides records.
+    Result<bool> candidate(std::uint32_t r)
+    {
+        if (!filtersRecords())
+            return true;
+        if (Status s = d().readImage(r, image); !s)
+            return s;
+        return visible(image, r);
+    }
+
+    // Puts `pos` on the current record's entry in the current tag.
+    Status placeInTag()
+    {
+        if (order == 0 || recno == 0)
+            return Status::ok();
+        std::string key;
+        d().keyOf(static_cast<std::size_t>(order), record.image(), recno, key);
+        auto at = tree().seekEntry(key, recno, pos);
+        if (!at)
+            return at.status();
+        if (!*at || pos.recno != recno)
+            return Status::error(d().indexPath + ": record " + std::to_string(recno) +
+                                 " is missing from tag " +
+                                 d().index->tagInfo(static_cast<std::size_t>(order)).name +
+                                 " (re-index the table)");
+        return Status::ok();
+    }
+
+    // --- record order ---
+    // First visible record from r in direction dir (+1/-1); 0 when there is none.
+    Result<std::uint32_t> scanRecords(std::int64_t r, int dir)
+    {
+        for (;;) {
+            if (r < 1)
+                return std::uint32_t(0);
+            if (r > table->recordCount()) {
+                if (Status s = d().dbf.refreshCount(); !s)
+                    return s;
+                if (r > table->recordCount())
+                    return std::uint32_t(0);
+            }
+            auto v = candidate(static_cast<std::uint32_t>(r));
+            if (!v)
+                return v.status();
+            if (*v)
+                return static_cast<std::uint32_t>(r);
+            r += dir;
+        }
+    }
+
+    // --- tag order (index lock held by the caller) ---
+    // From pos (already on an entry), the first visible entry in direction dir, pos included.
+    Result<bool> settleTag(int dir)
+    {
+        for (;;) {
+            auto v = candidate(pos.recno);
+            if (!v)
+                return v.status();
+            if (*v)
+                return true;
+            auto more = dir > 0 ? tree().next(pos) : tree().prev(pos);
+            if (!more || !*more)
+                return more;
+        }
+    }
+    Result<bool> stepTag(int dir)
+    {
+        auto more = dir > 0 ? tree().next(pos) : tree().prev(pos);
+        if (!more || !*more)
+            return more;
+        return settleTag(dir);
+    }
+
+    Status top(bool bottom)
+    {
+        bof = false;
+        if (Status s = d().dbf.refreshCount(); !s)
+            return s;
+        std::uint32_t r = 0;
+        if (order == 0) {
+            auto first = scanRecords(bottom ? std::int64_t(table->recordCount()) : 1, bottom ? -1 : 1);
+            if (!first)
+                return first.status();
+            r = *first;
+        } else {
+            auto lock = d().lockIndexForRead();
+            if (!lock)
+                return lock.status();
+            auto any = bottom ? tree().last(pos) : tree().first(pos);
+            if (!any)
+                return any.status();
+            if (*any) {
+                auto v = settleTag(bottom ? -1 : 1);
+                if (!v)
+                    return v.status();
+                if (*v)
+                    r = pos.recno;
+            }
+        }
+        if (r == 0) {
+            setEnd();
+            bof = true;
+            return Status::ok();
+        }
+        return load(r);
+    }
+};
+
+Cursor::Cursor(Table &table) : impl_(std::make_unique<Impl>())
+{
+    impl_->table = &table;
+    impl_->filterRecord = std::make_unique<ExprRawRecord>(table.impl().schema);
+    impl_->setEnd();
+    (void)impl_->top(false);
+}
+
+Cursor::~Cursor() = default;
+Cursor::Cursor(Cursor &&) noexcept = default;
+Cursor &Cursor::operator=(Cursor &&) noexcept = default;
+
+Table &Cursor::table() const { return *impl_->table; }
+
+int Cursor::setOrder(int tagNumber)
+{
+    Impl &c = *impl_;
+    const int previous = c.order;
+    if (tagNumber < 0 || tagNumber > c.table->tagCount())
+        return previous;
+    c.order = tagNumber;
+    if (c.recno != 0) {
+        auto lock = c.d().lockIndexForRead();
+        if (!lock || !c.placeInTag())
+            c.setEnd();
+    }
+    return previous;
+}
+
+bool Cursor::setOrder(std::string_view tagName)
+{
+    const int number = impl_->table->tagNumber(tagName);
+    setOrder(number);
+    return number != 0;
+}
+
+int Cursor::order() const { return impl_->order; }
+
+void Cursor::setHideDeleted(bool hide) { impl_->hideDeleted = hide; }
+bool Cursor::hideDeleted() const { return impl_->hideDeleted; }
+
+Status Cursor::setFilter(std::string_view expression)
+{
+    Impl &c = *impl_;
+    if (expression.find_first_not_of(' ') == std::string_view::npos) {
+        c.filter.reset();
+        c.filterText.clear();
+        return goTop();
+    }
+    auto compiled = Expression::compileFilter(expression, c.d().schema);
+    if (!compiled)
+        return Status::error(c.d().path + ": " + compiled.message());
+    c.filter = std::move(*compiled);
+    c.filterText = std::string(expression);
+    return goTop();
+}
+
+const std::string &Cursor::filter() const { return impl_->filterText; }
+
+Status Cursor::goTop() { return impl_->top(false); }
+Status Cursor::goBottom() { return impl_->top(true); }
+
+Status Cursor::goTo(std::uint32_t recordNumber)
+{
+    Impl &c = *impl_;
+    c.bof = false;
+    if (recordNumber == 0 || recordNumber > c.table->recordCount()) {
+        if (Status s = c.d().dbf.refreshCount(); !s)
+            return s;
+        if (recordNumber == 0 || recordNumber > c.table->recordCount()) {
+            c.setEnd();
+            return Status::ok();
+        }
+    }
+    if (Status s = c.load(recordNumber); !s)
+        return s;
+    if (c.order == 0)
+        return Status::ok();
+    auto lock = c.d().lockIndexForRead();
+    if (!lock)
+        return lock.status();
+    return c.placeInTag();
+}
+
+Result<std::int64_t> Cursor::skip(std::int64_t n)
+{
+    Impl &c = *impl_;
+    if (n == 0) {
+        if (c.recno == 0)
+            return std::int64_t(0);
+        if (Status s = c.load(c.recno); !s)
+            return s;
+        return std::int64_t(0);
+    }
+    std::int64_t moved = 0;
+    if (c.recno == 0) {
+        if (n > 0)
+            return std::int64_t(0);
+        // Back from the end: the last visible record is the first step.
+        if (Status s = goBottom(); !s)
+            return s;
+        if (c.recno == 0)
+            return std::int64_t(0);
+        moved = 1;
+        ++n;
+    }
+    c.bof = false;
+    const int dir = n > 0 ? 1 : -1;
+    const std::int64_t steps = n > 0 ? n : -n;
+    std::uint32_t target = c.recno;
+    bool hitEnd = false;
+
+    if (c.order == 0) {
+        if (!c.filtersRecords()) {
+            if (Status s = c.d().dbf.refreshCount(); !s)
+                return s;
+            const std::int64_t want = std::int64_t(c.recno) + dir * steps;
+            const std::int64_t count = c.table->recordCount();
+            const std::int64_t clamped = std::clamp<std::int64_t>(want, 1, count);
+            moved += dir > 0 ? clamped - c.recno : c.recno - clamped;
+            hitEnd = want != clamped;
+            target = static_cast<std::uint32_t>(clamped);
+        } else {
+            for (std::int64_t i = 0; i < steps; ++i) {
+                auto next = c.scanRecords(std::int64_t(target) + dir, dir);
+                if (!next)
+                    return next.status();
+                if (*next == 0) {
+                    hitEnd = true;
+                    break;
+                }
+                target = *next;
+                ++moved;
+            }
+        }
+    } else {
+        auto lock = c.d().lockIndexForRead();
+        if (!lock)
+            return lock.status();
+        for (std::int64_t i = 0; i < steps; ++i) {
+            const cdx::Cursor before = c.pos;
+            auto more = c.stepTag(dir);
+            if (!more)
+                return more.status();
+            if (!*more) {
+                c.pos = before;
+                hitEnd = true;
+                break;
+            }
+            ++moved;
+        }
+        target = c.pos.recno;
+    }
+
+    if (hitEnd && dir > 0) {
+        c.setEnd();
+        return moved;
+    }
+    if (hitEnd)
+        c.bof = true;
+    if (Status s = c.load(target); !s)
+        return s;
+    return moved;
+}
+
+bool Cursor::bof() const { return impl_->bof; }
+bool Cursor::eof() const { return impl_->eof; }
+std::uint32_t Cursor::recordNumber() const
+{
+    return impl_->recno ? impl_->recno : impl_->table->recordCount() + 1;
+}
+
+Bookmark Cursor::bookmark() const
+{
+    const Impl &c = *impl_;
+    Bookmark b;
+    b.recordNumber = c.recno;
+    b.order = c.order;
+    if (c.order != 0 && c.recno != 0)
+        b.key = c.pos.key;
+    return b;
+}
+
+Status Cursor::goToBookmark(const Bookmark &bookmark)
+{
+    Impl &c = *impl_;
+    if (bookmark.recordNumber == 0) {
+        c.bof = false;
+        c.setEnd();
+        return Status::ok();
+    }
+    if (bookmark.order == c.order && c.order != 0) {
+        auto lock = c.d().lockIndexForRead();
+        if (!lock)
+            return lock.status();
+        auto at = c.tree().seekEntry(bookmark.key, bookmark.recordNumber, c.pos);
+        if (!at)
+            return at.status();
+        if (*at && c.pos.recno == bookmark.recordNumber && c.pos.key == bookmark.key) {
+            c.bof = false;
+            return c.load(bookmark.recordNumber);
+        }
+    }
+    return goTo(bookmark.recordNumber);
+}
+
+Result<std::uint64_t> Cursor::count()
+{
+    Impl &c = *impl_;
+    if (Status s = c.d().dbf.refreshCount(); !s)
+        return s;
+    if (!c.filtersRecords())
+        return std::uint64_t(c.table->recordCount());
+    const Bookmark here = bookmark();
+    const bool wasBof = c.bof;
+    std::uint64_t n = 0;
+    if (Status s = goTop(); !s)
+        return s;
+    while (!c.eof) {
+        ++n;
+        auto moved = skip(1);
+        if (!moved)
+            return moved.status();
+    }
+    if (Status s = goToBookmark(here); !s)
+        return s;
+    c.bof = wasBof;
+    return n;
+}
+
+Result<bool> Cursor::seek(std::string_view key)
+{
+    Impl &c = *impl_;
+    c.found = false;
+    c.bof = false;
+    if (c.order == 0)
+        return Status::error(c.d().path + ": seek needs an index order");
+    auto lock = c.d().lockIndexForRead();
+    if (!lock)
+        return lock.status();
+    auto outcome = c.tree().seek(key, c.pos);
+    if (!outcome)
+        return outcome.status();
+    if (*outcome != cdx::SeekOutcome::Found) {
+        c.setEnd();
+        return false;
+    }
+    const std::size_t compared = std::min<std::size_t>(key.size(), c.tree().keyLength());
+    const std::string_view wanted = key.substr(0, compared);
+    for (;;) {
+        if (std::string_view(c.pos.key).substr(0, compared) != wanted)
+            break;
+        auto v = c.candidate(c.pos.recno);
+        if (!v)
+            return v.status();
+        if (*v) {
+            if (Status s = c.load(c.pos.recno); !s)
+                return s;
+            c.found = true;
+            return true;
+        }
+        auto more = c.tree().next(c.pos);
+        if (!more)
+            return more.status();
+        if (!*more)
+            break;
+    }
+    c.setEnd();
+    return false;
+}
+
+bool Cursor::found() const { return impl_->found; }
+
+const Record &Cursor::record() const { return impl_->record; }
+bool Cursor::isDeleted() const { return impl_->recno != 0 && impl_->record.isDeleted(); }
+
+namespace {
+
+Result<std::size_t> fieldOf(const Table &table, std::string_view name)
+{
+    auto i = table.fieldIndex(name);
+    if (!i)
+        return Status::error(table.path() + ": no field named " + std::string(name));
+    return *i;
+}
+
+} // namespace
+
+Result<std::string> Cursor::text(std::string_view field) const
+{
+    auto i = fieldOf(*impl_->table, field);
+    if (!i)
+        return i.status();
+    if (impl_->table->fields()[*i].type == FieldType::Memo) {
+        if (impl_->recno == 0)
+            return std::string();
+        return impl_->table->memo(impl_->record, *i);
+    }
+    return impl_->record.text(*i);
+}
+
+Result<double> Cursor::number(std::string_view field) const
+{
+    auto i = fieldOf(*impl_->table, field);
+    if (!i)
+        return i.status();
+    return impl_->record.number(*i);
+}
+
+Status Cursor::write(const Record &record)
+{
+    Impl &c = *impl_;
+    if (c.recno == 0)
+        return Status::error(c.d().path + ": no current record to write (at the end)");
+    Record copy = record;
+    copy.setRecordNumber(c.recno);
+    if (Status s = c.table->update(copy); !s)
+        return s;
+    return goTo(c.recno);
+}
+
+Status Cursor::setText(std::string_view field, std::string_view value)
+{
+    auto i = fieldOf(*impl_->table, field);
+    if (!i)
+        return i.status();
+    Record copy = impl_->record;
+    if (Status s = copy.setText(*i, value); !s)
+        return Status::error(impl_->d().path + ": " + s.message());
+    return write(copy);
+}
+
+Status Cursor::setNumber(std::string_view field, double value)
+{
+    auto i = fieldOf(*impl_->table, field);
+    if (!i)
+        return i.status();
+    Record copy = impl_->record;
+    if (Status s = copy.setNumber(*i, value); !s)
+        return Status::error(impl_->d().path + ": " + s.message());
+    return write(copy);
+}
+
+Status Cursor::appendBlank() { return append(impl_->table->blankRecord()); }
+
+Status Cursor::append(const Record &record)
+{
+    auto number = impl_->table->append(record);
+    if (!number)
+        return number.status();
+    return goTo(*number);
+}
+
+Status Cursor::deleteRecord()
+{
+    Impl &c = *impl_;
+    if (c.recno == 0)
+        return Status::error(c.d().path + ": no current record to delete (at the end)");
+    if (Status s = c.table->setDeleted(c.recno, true); !s)
+        return s;
+    return goTo(c.recno);
+}
+
+Status Cursor::recall()
+{
+    Impl &c = *impl_;
+    if (c.recno == 0)
+        return Status::error(c.d().path + ": no current record to recall (at the end)");
+    if (Status s = c.table->setDeleted(c.recno, false); !s)
+        return s;
+    return goTo(c.recno);
+}
+
+Status Cursor::refresh()
+{
+    Impl &c = *impl_;
+    if (Status s = c.table->refresh(); !s)
+        return s;
+    if (c.recno == 0) {
+        c.setEnd();
+        return Status::ok();
+    }
+    return goTo(c.recno);
+}
+
+} // namespace xbase

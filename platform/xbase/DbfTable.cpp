@@ -1,0 +1,228 @@
+#include "platform/xbase/DbfTable.h"
+
+#include <array>
+#include <ctime>
+
+namespace xbase {
+
+void todayDate(int &year, int &month, int &day)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    day = local.tm_mday;
+}
+
+Status DbfTable::create(const std::string &path, const DbfHeader &header)
+{
+    auto file = File::create(path);
+    if (!file)
+        return file.status();
+    int y, m, d;
+    todayDate(y, m, d);
+    std::vector<std::uint8_t> bytes = encodeDbfHeader(header, y, m, d);
+    bytes.push_back(dbf::kEndOfFile);
+    if (Status s = file->writeAt(0, bytes); !s)
+        return s;
+    return file->sync();
+}
+
+Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
+{
+    auto file = File::open(path);
+    if (!file)
+        return file.status();
+    if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive
+                                                : File::LockMode::Shared);
+        !s)
+        return s;
+    auto size = file->size();
+    if (!size)
+        return size.status();
+    std::array<std::uint8_t, dbf::kPrologueSize> prologue{};
+    if (*size < prologue.size())
+        return Status::error(path + ": damaged table: " + std::to_string(*size) +
+                             " bytes, shorter than a table header");
+    if (Status s = file->readAt(0, prologue); !s)
+        return s;
+    const std::uint16_t headerLength = dbfHeaderLength(prologue);
+    if (headerLength < dbf::kPrologueSize + 1 || headerLength > *size)
+        return Status::error(path + ": damaged table: header length " +
+                             std::to_string(headerLength) + " for a file of " +
+                             std::to_string(*size) + " bytes");
+    std::vector<std::uint8_t> bytes(headerLength);
+    if (Status s = file->readAt(0, bytes); !s)
+        return s;
+    auto header = decodeDbfHeader(bytes, *size, path);
+    if (!header)
+        return header.status();
+    return DbfTable(std::move(*file), std::move(*header), exclusive);
+}
+
+Status DbfTable::refreshCount()
+{
+    std::array<std::uint8_t, 4> bytes{};
+    if (Status s = file_.readAt(dbf::kRecordCountOffset, bytes); !s)
+        return s;
+    const std::uint32_t count = std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
+                                std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
+    if (count != header_.recordCount) {
+        auto size = file_.size();
+        if (!size)
+            return size.status();
+        const std::uint64_t needed = header_.headerLength + std::uint64_t(count) * header_.recordLength;
+        if (needed > *size)
+            return Status::error(path() + ": damaged table: " + std::to_string(count) +
+                                 " records need " + std::to_string(needed) + " bytes, the file has " +
+                                 std::to_string(*size));
+        header_.recordCount = count;
+    }
+    return Status::ok();
+}
+
+Status DbfTable::checkRecordNumber(std::uint32_t record) const
+{
+    if (record == 0 || record > header_.recordCount)
+        return Status::error(path() + ": no record " + std::to_string(record) + " (the table has " +
+                             std::to_string(header_.recordCount) + ")");
+    return Status::ok();
+}
+
+Status DbfTable::readRecord(std::uint32_t record, std::string &image) const
+{
+    if (Status s = checkRecordNumber(record); !s)
+        return s;
+    image.resize(header_.recordLength);
+    if (Status s = file_.readAt(recordOffset(record),
+                                std::span<std::uint8_t>(
+                                    reinterpret_cast<std::uint8_t *>(image.data()), image.size()));
+        !s)
+        return s;
+    if (image[0] != ' ' && image[0] != '*')
+        return Status::error(path() + ": damaged table: record " + std::to_string(record) +
+                             " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+    return Status::ok();
+}
+
+Result<bool> DbfTable::readDeletedFlag(std::uint32_t record) const
+{
+    if (Status s = checkRecordNumber(record); !s)
+        return s;
+    std::array<std::uint8_t, 1> flag{};
+    if (Status s = file_.readAt(recordOffset(record), flag); !s)
+        return s;
+    if (flag[0] != ' ' && flag[0] != '*')
+        return Status::error(path() + ": damaged table: record " + std::to_string(record) +
+                             " has deletion flag byte " + std::to_string(flag[0]));
+    return flag[0] == '*';
+}
+
+Status DbfTable::writeRecord(std::uint32_t record, std::string_view image, bool sync)
+{
+    if (Status s = checkRecordNumber(record); !s)
+        return s;
+    if (image.size() != header_.recordLength)
+        return Status::error(path() + ": record image of " + std::to_string(image.size()) +
+                             " bytes, the table's records have " +
+                             std::to_string(header_.recordLength));
+    if (Status s = file_.writeAt(recordOffset(record),
+                                 std::span<const std::uint8_t>(
+                                     reinterpret_cast<const std::uint8_t *>(image.data()),
+                                     image.size()));
+        !s)
+        return s;
+    return sync ? file_.sync() : Status::ok();
+}
+
+Status DbfTable::writeDeletedFlag(std::uint32_t record, bool deleted, bool sync)
+{
+    if (Status s = checkRecordNumber(record); !s)
+        return s;
+    const std::array<std::uint8_t, 1> flag{static_cast<std::uint8_t>(deleted ? '*' : ' ')};
+    if (Status s = file_.writeAt(recordOffset(record), flag); !s)
+        return s;
+    return sync ? file_.sync() : Status::ok();
+}
+
+Status DbfTable::writeCount(std::uint32_t count)
+{
+    int y, m, d;
+    todayDate(y, m, d);
+    std::array<std::uint8_t, 7> bytes{};
+    encodeDateAndCount(bytes.data(), header_, count, y, m, d);
+    return file_.writeAt(1, bytes);
+}
+
+Result<std::uint32_t> DbfTable::appendRecord(std::string_view image, bool sync)
+{
+    if (image.size() != header_.recordLength)
+        return Status::error(path() + ": record image of " + std::to_string(image.size()) +
+                             " bytes, the table's records have " +
+                             std::to_string(header_.recordLength));
+    if (header_.recordCount == 0xFFFFFFFEu)
+        return Status::error(path() + ": the table is full");
+    const std::uint32_t record = header_.recordCount + 1;
+    std::string bytes(image);
+    // Only an exclusive user may end the file with the end-of-file byte: in shared use another
+    // appender would find it where its record goes.
+    if (exclusive_)
+        bytes.push_back(static_cast<char>(dbf::kEndOfFile));
+    if (Status s = file_.writeAt(recordOffset(record),
+                                 std::span<const std::uint8_t>(
+                                     reinterpret_cast<const std::uint8_t *>(bytes.data()),
+                                     bytes.size()));
+        !s)
+        return s;
+    // The record's bytes reach the disk before the count that includes them.
+    if (sync)
+        if (Status s = file_.sync(); !s)
+            return s;
+    if (Status s = writeCount(record); !s)
+        return s;
+    if (sync)
+        if (Status s = file_.sync(); !s)
+            return s;
+    header_.recordCount = record;
+    return record;
+}
+
+Status DbfTable::setIndexFlag(bool hasIndex)
+{
+    const std::uint8_t flags = hasIndex ? header_.flags | dbf::kFlagStructuralIndex
+                                        : header_.flags & ~dbf::kFlagStructuralIndex;
+    if (flags == header_.flags)
+        return Status::ok();
+    const std::array<std::uint8_t, 1> byte{flags};
+    if (Status s = file_.writeAt(dbf::kFlagsOffset, byte); !s)
+        return s;
+    header_.flags = flags;
+    return file_.sync();
+}
+
+Status DbfTable::truncateTo(std::uint32_t count)
+{
+    const std::uint64_t end = header_.headerLength + std::uint64_t(count) * header_.recordLength;
+    const std::array<std::uint8_t, 1> eof{dbf::kEndOfFile};
+    if (Status s = writeCount(count); !s)
+        return s;
+    if (Status s = file_.writeAt(end, eof); !s)
+        return s;
+    if (Status s = file_.truncate(end + 1); !s)
+        return s;
+    header_.recordCount = count;
+    return file_.sync();
+}
+
+Result<RangeLock> DbfTable::lockHeader()
+{
+    return RangeLock::take(file_, dbf::kHeaderLockOffset, 1, File::LockMode::Exclusive);
+}
+
+Result<RangeLock> DbfTable::lockRecord(std::uint32_t record)
+{
+    return RangeLock::take(file_, dbf::recordLockOffset(record), 1, File::LockMode::Exclusive);
+}
+
+} // namespace xbase

@@ -1,0 +1,172 @@
+#include "platform/xbase/FptMemo.h"
+
+#include "platform/xbase/CdxEndian.h"
+
+#include <array>
+#include <vector>
+
+namespace xbase {
+
+using cdx::getBe32;
+using cdx::putBe32;
+
+namespace {
+
+constexpr std::uint64_t kLockOffset = 0;
+
+std::uint16_t getBe16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+
+std::uint64_t blocksFor(std::uint64_t length, std::uint32_t blockSize)
+{
+    return (length + 8 + blockSize - 1) / blockSize;
+}
+
+} // namespace
+
+Status FptMemo::create(const std::string &path, bool replace)
+{
+    auto file = File::create(path, replace);
+    if (!file)
+        return file.status();
+    std::array<std::uint8_t, fpt::kHeaderSize> header{};
+    putBe32(header.data(), fpt::kHeaderSize / fpt::kDefaultBlockSize);
+    header[6] = static_cast<std::uint8_t>(fpt::kDefaultBlockSize >> 8);
+    header[7] = static_cast<std::uint8_t>(fpt::kDefaultBlockSize);
+    if (Status s = file->writeAt(0, header); !s)
+        return s;
+    return file->sync();
+}
+
+Result<FptMemo> FptMemo::open(const std::string &path, bool exclusive)
+{
+    auto file = File::open(path);
+    if (!file)
+        return file.status();
+    if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive : File::LockMode::Shared);
+        !s)
+        return s;
+    FptMemo memo(std::move(*file));
+    if (Status s = memo.readHeader(); !s)
+        return s;
+    return memo;
+}
+
+Status FptMemo::readHeader()
+{
+    std::array<std::uint8_t, 8> bytes{};
+    if (Status s = file_.readAt(0, bytes); !s)
+        return Status::error(file_.path() + ": damaged memo file: header shorter than 8 bytes");
+    const std::uint32_t blockSize = getBe16(bytes.data() + 6);
+    const std::uint32_t nextFree = getBe32(bytes.data());
+    if (blockSize == 0)
+        return Status::error(file_.path() + ": damaged memo file: block size 0");
+    if (std::uint64_t(nextFree) * blockSize < fpt::kHeaderSize)
+        return Status::error(file_.path() + ": damaged memo file: next free block " +
+                             std::to_string(nextFree) + " lies inside the header");
+    blockSize_ = blockSize;
+    nextFree_ = nextFree;
+    return Status::ok();
+}
+
+Result<std::string> FptMemo::read(std::uint32_t block)
+{
+    if (block == 0)
+        return std::string();
+    const std::string where = file_.path() + ": damaged memo file: block " + std::to_string(block);
+    const std::uint64_t start = std::uint64_t(block) * blockSize_;
+    if (start < fpt::kHeaderSize)
+        return Status::error(where + " lies inside the header");
+    if (block >= nextFree_) {
+        // Another writer may have added memos since the header was read.
+        if (Status s = readHeader(); !s)
+            return s;
+        if (block >= nextFree_)
+            return Status::error(where + " is at or past the next free block " +
+                                 std::to_string(nextFree_));
+    }
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    if (start + 8 > *size)
+        return Status::error(where + " lies past the end of the file");
+    std::array<std::uint8_t, 8> head{};
+    if (Status s = file_.readAt(start, head); !s)
+        return s;
+    const std::uint32_t type = getBe32(head.data());
+    const std::uint32_t length = getBe32(head.data() + 4);
+    if (type > 2)
+        return Status::error(where + " has type " + std::to_string(type));
+    if (start + 8 + length > *size)
+        return Status::error(where + ": length " + std::to_string(length) +
+                             " runs past the end of the file");
+    std::string text(length, '\0');
+    if (Status s = file_.readAt(start + 8, std::span<std::uint8_t>(
+                                               reinterpret_cast<std::uint8_t *>(text.data()),
+                                               text.size()));
+        !s)
+        return s;
+    return text;
+}
+
+Result<std::uint32_t> FptMemo::runBlocks(std::uint32_t block)
+{
+    const std::uint64_t start = std::uint64_t(block) * blockSize_;
+    if (block == 0 || start < fpt::kHeaderSize || block >= nextFree_)
+        return std::uint32_t(0);
+    std::array<std::uint8_t, 8> head{};
+    if (Status s = file_.readAt(start, head); !s)
+        return std::uint32_t(0); // unreadable old run: never reuse it
+    const std::uint32_t length = getBe32(head.data() + 4);
+    const std::uint64_t blocks = blocksFor(length, blockSize_);
+    if (block + blocks > nextFree_)
+        return std::uint32_t(0);
+    return static_cast<std::uint32_t>(blocks);
+}
+
+Result<std::uint32_t> FptMemo::write(std::string_view text, std::uint32_t oldBlock, bool doSync)
+{
+    if (text.empty())
+        return std::uint32_t(0);
+    if (text.size() > 0xFFFFFFFFull - 8)
+        return Status::error(file_.path() + ": memo of " + std::to_string(text.size()) +
+                             " bytes is too long");
+    auto lock = RangeLock::take(file_, kLockOffset, 1, File::LockMode::Exclusive);
+    if (!lock)
+        return lock.status();
+    if (Status s = readHeader(); !s)
+        return s;
+    const std::uint64_t needed = blocksFor(text.size(), blockSize_);
+    auto oldBlocks = runBlocks(oldBlock);
+    if (!oldBlocks)
+        return oldBlocks.status();
+    const bool inPlace = *oldBlocks >= needed;
+    const std::uint32_t block = inPlace ? oldBlock : nextFree_;
+    if (!inPlace && std::uint64_t(nextFree_) + needed > 0xFFFFFFFFull)
+        return Status::error(file_.path() + ": memo file is full");
+
+    std::vector<std::uint8_t> run(8 + text.size());
+    putBe32(run.data(), fpt::kTypeText);
+    putBe32(run.data() + 4, static_cast<std::uint32_t>(text.size()));
+    std::copy(text.begin(), text.end(), run.begin() + 8);
+    // Pad the run to whole blocks so the next free block always lies at the file's end.
+    if (!inPlace)
+        run.resize(needed * blockSize_, 0);
+    if (Status s = file_.writeAt(std::uint64_t(block) * blockSize_, run); !s)
+        return s;
+    if (!inPlace) {
+        nextFree_ = static_cast<std::uint32_t>(nextFree_ + needed);
+        std::array<std::uint8_t, 4> next{};
+        putBe32(next.data(), nextFree_);
+        if (doSync) // the run must be on disk before the header points past it
+            if (Status s = file_.sync(); !s)
+                return s;
+        if (Status s = file_.writeAt(0, next); !s)
+            return s;
+    }
+    if (doSync)
+        if (Status s = file_.sync(); !s)
+            return s;
+    return block;
+}
+
+} // namespace xbase

@@ -1,0 +1,57 @@
+#pragma once
+// The memo file (.fpt): a 512-byte header (next free block and block size, big-endian) and memos
+// stored as runs of blocks, each run starting with its type and length (big-endian).
+//
+// New memos go to the next free block. A memo replaced by one that fits the blocks it already has
+// is rewritten in place; otherwise the new text goes to fresh blocks and the old ones are left
+// unreferenced, as other FoxPro-family writers do. Allocation takes the exclusive lock on byte 0
+// that those writers take, and re-reads the header under it.
+
+#include "platform/xbase/FileAccess.h"
+#include "platform/xbase/Status.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xbase {
+
+namespace fpt {
+inline constexpr std::uint32_t kHeaderSize = 512;
+inline constexpr std::uint32_t kDefaultBlockSize = 64;
+inline constexpr std::uint32_t kTypeText = 1;
+} // namespace fpt
+
+class FptMemo {
+public:
+    FptMemo() = default;
+    // Writes an empty memo file (block size 64, next free block 8). Fails if it exists unless
+    // `replace`.
+    static Status create(const std::string &path, bool replace = false);
+    // Opens the memo file and takes the whole-file open-mode lock. Checks the header.
+    static Result<FptMemo> open(const std::string &path, bool exclusive);
+
+    bool isOpen() const { return file_.isOpen(); }
+    const std::string &path() const { return file_.path(); }
+    std::uint32_t blockSize() const { return blockSize_; }
+
+    // The text of the memo starting at `block` ("" for block 0). A block inside the header, past
+    // the file or the next free block, a type other than 0..2, or a length running past the end
+    // is refused as damage.
+    Result<std::string> read(std::uint32_t block);
+    // Stores `text`, reusing `oldBlock`'s run when it fits. Returns the block to reference
+    // (0 for an empty text). Synced to disk unless `sync` is false.
+    Result<std::uint32_t> write(std::string_view text, std::uint32_t oldBlock, bool sync = true);
+    Status sync() { return file_.sync(); }
+
+private:
+    explicit FptMemo(File file) : file_(std::move(file)) {}
+    Status readHeader();
+    Result<std::uint32_t> runBlocks(std::uint32_t block); // blocks used by the run at `block`
+
+    File file_;
+    std::uint32_t blockSize_ = fpt::kDefaultBlockSize;
+    std::uint32_t nextFree_ = 0;
+};
+
+} // namespace xbase

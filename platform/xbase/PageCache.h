@@ -1,0 +1,112 @@
+#pragma once
+// A bounded cache of 512-byte pages over one index file.
+//
+// Clean pages are evicted least recently used first once the cache is full, so memory does not
+// grow with the file. Pages changed during one change of the index are held (never evicted) until
+// flush() writes them all, or discard() forgets them, so a failed change leaves the file as it was.
+
+#include "platform/xbase/FileAccess.h"
+#include "platform/xbase/Status.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace xbase::cdx {
+
+// Where pages live: a real file, or bytes in memory (fuzzing, tests).
+class PageStore {
+public:
+    virtual ~PageStore() = default;
+    virtual const std::string &name() const = 0;
+    virtual Status read(std::uint64_t offset, std::span<std::uint8_t> out) = 0;
+    virtual Status write(std::uint64_t offset, std::span<const std::uint8_t> data) = 0;
+    virtual Result<std::uint64_t> size() = 0;
+    virtual Status truncate(std::uint64_t length) = 0;
+    virtual Status sync() = 0;
+};
+
+// Pages of an open engine File; the File stays owned by the caller (who also holds its locks).
+class FilePageStore final : public PageStore {
+public:
+    explicit FilePageStore(File &file) : file_(file) {}
+    const std::string &name() const override { return file_.path(); }
+    Status read(std::uint64_t offset, std::span<std::uint8_t> out) override;
+    Status write(std::uint64_t offset, std::span<const std::uint8_t> data) override;
+    Result<std::uint64_t> size() override { return file_.size(); }
+    Status truncate(std::uint64_t length) override { return file_.truncate(length); }
+    Status sync() override { return file_.sync(); }
+
+private:
+    File &file_;
+};
+
+class MemoryPageStore final : public PageStore {
+public:
+    explicit MemoryPageStore(std::string name, std::vector<std::uint8_t> bytes = {})
+        : name_(std::move(name)), bytes_(std::move(bytes))
+    {
+    }
+    const std::string &name() const override { return name_; }
+    Status read(std::uint64_t offset, std::span<std::uint8_t> out) override;
+    Status write(std::uint64_t offset, std::span<const std::uint8_t> data) override;
+    Result<std::uint64_t> size() override { return std::uint64_t(bytes_.size()); }
+    Status truncate(std::uint64_t length) override;
+    Status sync() override { return Status::ok(); }
+    const std::vector<std::uint8_t> &bytes() const { return bytes_; }
+
+private:
+    std::string name_;
+    std::vector<std::uint8_t> bytes_;
+};
+
+class PageCache {
+public:
+    using Page = std::array<std::uint8_t, 512>;
+
+    PageCache(PageStore &store, std::size_t capacityPages);
+
+    PageStore &store() { return store_; }
+
+    // The page at `offset` (a multiple of 512), read from the store on a miss. The pointer stays
+    // valid until the next call into the cache.
+    Result<const Page *> read(std::uint32_t offset);
+    // Replaces the page at `offset` (which may lie past the end of the file) and holds it dirty.
+    void write(std::uint32_t offset, std::span<const std::uint8_t, 512> bytes);
+
+    // Drops one page, dirty or not: it was just written to the store directly.
+    void forget(std::uint32_t offset);
+
+    bool hasDirtyPages() const { return dirtyCount_ > 0; }
+    // Writes every dirty page to the store (not synced) and keeps them as clean copies.
+    Status flush();
+    // Forgets every dirty page.
+    void discard();
+    // Forgets every page: another writer changed the file.
+    void clear();
+
+    std::size_t capacity() const { return capacity_; }
+    std::size_t cachedPages() const { return map_.size(); }
+
+private:
+    struct Slot {
+        Page bytes;
+        bool dirty = false;
+        std::list<std::uint32_t>::iterator lru;
+    };
+    void touch(Slot &slot, std::uint32_t offset);
+    void evictClean();
+
+    PageStore &store_;
+    std::size_t capacity_;
+    std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> map_;
+    std::list<std::uint32_t> lru_; // front: most recently used
+    std::size_t dirtyCount_ = 0;
+};
+
+} // namespace xbase::cdx

@@ -1,0 +1,60 @@
+#pragma once
+// The inside of an open Table, shared by Table and Cursor (not for other callers).
+
+#include "platform/xbase/CdxIndex.h"
+#include "platform/xbase/DbfTable.h"
+#include "platform/xbase/Expression.h"
+#include "platform/xbase/FptMemo.h"
+#include "platform/xbase/Table.h"
+
+#include <memory>
+#include <optional>
+
+namespace xbase {
+
+namespace cdx {
+inline constexpr std::uint64_t kIndexLockOffset = 0x7FFFFFFE;
+}
+
+struct Table::Impl {
+    std::string path;
+    std::string indexPath;
+    std::string memoPath;
+    ShareMode mode = ShareMode::Shared;
+    DbfTable dbf;
+    std::optional<FptMemo> memo;
+    std::unique_ptr<File> indexFile;
+    std::unique_ptr<CdxIndex> index;
+    std::shared_ptr<const std::vector<FieldInfo>> layout;
+    std::vector<ExprField> schema;
+    std::vector<Expression> keys; // one per tag, tag n at n - 1
+    std::unique_ptr<ExprRawRecord> exprRecord;
+    bool deferredSync = false;
+    unsigned uncommittedIndexChanges = 0;
+
+    bool exclusive() const { return mode == ShareMode::Exclusive; }
+    bool syncEach() const { return !deferredSync; }
+
+    // The index lock of section "sharing": shared around reads, exclusive around changes.
+    // Exclusive opens skip it (nobody else has the files). After taking it the index state is
+    // re-read, and the key expressions recompiled when another writer changed the tags.
+    Result<RangeLock> lockIndexForRead();
+    Result<RangeLock> lockIndexForWrite();
+    // Ends a change: commits it (or, when `result` failed, forgets it) before the lock goes.
+    Status finishIndexChange(Status result);
+    Status commitIndex();
+
+    Status compileKeys();
+    // The key of tag `tagNo` for a record image.
+    void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);
+    Status checkImage(const Record &record) const;
+    // Writes a record's pending memos into the memo file and their references into `image`;
+    // `oldImage` (may be empty) supplies the blocks to reuse.
+    Status storeMemos(const Record &record, std::string &image, std::string_view oldImage);
+    Result<std::uint32_t> memoBlock(std::string_view image, std::size_t field,
+                                    std::uint32_t record) const;
+    // Reads a record, refreshing the count first when it lies beyond it.
+    Status readImage(std::uint32_t record, std::string &image);
+};
+
+} // namespace xbase

@@ -1,0 +1,302 @@
+// The data-aware controls on real tables under the offscreen platform: lookup box, edit, memo,
+// navigator bar and grid, and the box service seam.
+
+#include "TableFixture.h"
+
+#include "platform/db/ApplicationErrorBox.h"
+#include "platform/db/ScriptedBoxService.h"
+#include "platform/db/TApolloEnv.h"
+#include "platform/db/TDBEdit.h"
+#include "platform/db/TDBMemo.h"
+#include "platform/db/TDBNavigator.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwDBGrid.h"
+#include "platform/db/TwwDBLookupCombo.h"
+#include "platform/db/TwwDataSource.h"
+#include "platform/db/TwwTable.h"
+#include "platform/xbase/WorkAreas.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace db;
+
+namespace {
+
+struct Fixture {
+    WorkingDirectory cwd;
+    xbase::WorkAreas areas;
+    TApolloEnv env{areas};
+    ScriptedBoxService boxes;
+    TwwTable people{env};
+    TwwDataSource source;
+    QWidget window;
+
+    explicit Fixture(const QStringList &names, const QStringList &services = {})
+    {
+        env.setErrorHandler(ApplicationErrorBox(boxes));
+        env.setDeleted(true);
+        makePeopleTable("PEOPLE.DBF", names, services);
+        people.setTableName(QStringLiteral("PEOPLE.DBF"));
+        people.setIndexName(QStringLiteral("NAME"));
+        source.setDataSet(&people);
+        new QVBoxLayout(&window);
+    }
+    template <typename W> W *add(W *widget)
+    {
+        window.layout()->addWidget(widget);
+        return widget;
+    }
+    void show()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+    }
+    QString name() { return people.fieldByName(QStringLiteral("NAME"))->asString(); }
+};
+
+} // namespace
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lookupBoxPositionsItsDataSetAsTheOperatorTypes()
+    {
+        Fixture f({"Cole", "Adams", "Brown", "Baker"});
+        auto *box = f.add(new TwwDBLookupCombo);
+        box->setLookupTable(&f.people);
+        box->setLookupField(QStringLiteral("NAME"));
+        box->setListOnly(true);
+        QVERIFY(f.people.open());
+        f.show();
+        box->setFocus();
+        QCOMPARE(box->count(), 4);
+        QCOMPARE(box->itemText(0), QStringLiteral("Adams"));
+
+        QSignalSpy changes(box, &TwwDBLookupCombo::change);
+        QTest::keyClick(box->lineEdit(), Qt::Key_B);
+        QVERIFY(box->isListShown());
+        QCOMPARE(box->text(), QStringLiteral("Baker"));
+        QCOMPARE(f.name(), QStringLiteral("Baker"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_R);
+        QCOMPARE(box->text(), QStringLiteral("Brown"));
+        QCOMPARE(f.name(), QStringLiteral("Brown"));
+        // A character that starts no listed name is refused.
+        QTest::keyClick(box->lineEdit(), Qt::Key_X);
+        QCOMPARE(box->text(), QStringLiteral("Brown"));
+        QCOMPARE(f.name(), QStringLiteral("Brown"));
+        QVERIFY(changes.count() >= 2);
+
+        // Choosing from the list positions too; emptying the box by code is a change as well.
+        QSignalSpy closed(box, &TwwDBLookupCombo::closeUp);
+        box->showPopup();
+        emit box->activated(3); // Cole
+        box->hidePopup();
+        QCOMPARE(f.name(), QStringLiteral("Cole"));
+        QCOMPARE(closed.count(), 1);
+        changes.clear();
+        box->setText(QString());
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(f.name(), QStringLiteral("Cole"));
+    }
+
+    void lookupBoxKeyHandlerMayReplaceOrDropACharacter()
+    {
+        Fixture f({"Adams"});
+        auto *box = f.add(new TwwDBLookupCombo);
+        box->setLookupTable(&f.people);
+        box->setLookupField(QStringLiteral("NAME"));
+        box->setKeyPressHandler([](QChar &c) { c = c == u'!' ? QChar() : c.toUpper(); });
+        QVERIFY(f.people.open());
+        f.show();
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("ad!z"));
+        QCOMPARE(box->text(), QStringLiteral("ADZ"));
+        QCOMPARE(f.boxes.shown().size(), 0);
+    }
+
+    void lookupBoxEditsAFieldOfASecondDataSet()
+    {
+        Fixture f({"Adams", "Brown"}, {"Metro", "Skytel"});
+        makePeopleTable("SERVICES.DBF", {"Metro", "Skytel"});
+        TwwTable services(f.env);
+        services.setTableName(QStringLiteral("SERVICES.DBF"));
+        services.setIndexName(QStringLiteral("NAME"));
+        auto *box = f.add(new TwwDBLookupCombo);
+        box->setLookupTable(&services);
+        box->setLookupField(QStringLiteral("NAME"));
+        box->setDataSource(&f.source);
+        box->setDataField(QStringLiteral("SERVICE"));
+        QVERIFY(services.open());
+        QVERIFY(f.people.open());
+        f.show();
+        QCOMPARE(box->text(), QStringLiteral("Metro"));
+        f.people.next();
+        QCOMPARE(box->text(), QStringLiteral("Skytel"));
+        emit box->activated(0);
+        QCOMPARE(f.people.state(), DataSetState::Edit);
+        QVERIFY(f.people.post());
+        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("Metro"));
+
+        // With automatic edit off the box refuses to change the record.
+        f.source.setAutoEdit(false);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_S);
+        QCOMPARE(f.people.state(), DataSetState::Browse);
+        QCOMPARE(box->text(), QStringLiteral("Metro"));
+    }
+
+    void editTakesTypingOnlyWhileTheDataSetMayEdit()
+    {
+        Fixture f({"Adams"});
+        auto *edit = f.add(new TDBEdit);
+        auto *other = f.add(new QLineEdit);
+        edit->setDataSource(&f.source);
+        edit->setDataField(QStringLiteral("service"));
+        edit->setUpperCase(true);
+        QVERIFY(f.people.open());
+        f.show();
+        QCOMPARE(edit->maxLength(), 10);
+
+        f.source.setAutoEdit(false);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("abc"));
+        QCOMPARE(edit->text(), QString());
+        QCOMPARE(f.people.state(), DataSetState::Browse);
+
+        f.source.setAutoEdit(true);
+        QTest::keyClicks(edit, QStringLiteral("metro"));
+        QCOMPARE(edit->text(), QStringLiteral("METRO"));
+        QCOMPARE(f.people.state(), DataSetState::Edit);
+        // Escape undoes the typing; the record stays in editing.
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(edit->text(), QString());
+        QTest::keyClicks(edit, QStringLiteral("skytel and more"));
+        QCOMPARE(edit->text(), QStringLiteral("SKYTEL AND"));
+        other->setFocus();
+        QVERIFY(f.people.post());
+        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("SKYTEL AND"));
+
+        edit->setPasswordDisplay(true);
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    }
+
+    void memoBoundsTypingAndShowsTheWholeText()
+    {
+        Fixture f({"Adams"});
+        auto *memo = f.add(new TDBMemo);
+        memo->setDataSource(&f.source);
+        memo->setDataField(QStringLiteral("NOTE"));
+        memo->setMaxLength(5);
+        QVERIFY(f.people.open());
+        f.show();
+        memo->setFocus();
+        QTest::keyClicks(memo, QStringLiteral("ab"));
+        QTest::keyClick(memo, Qt::Key_Return);
+        QTest::keyClicks(memo, QStringLiteral("cdef"));
+        // A line break counts two characters, so "ab", the break and "c" fill the limit.
+        QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
+        QVERIFY(f.people.post());
+        QCOMPARE(f.people.fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("ab\r\nc"));
+    }
+
+    void navigatorEnablesItsButtonsByState()
+    {
+        Fixture f({});
+        auto *nav = f.add(new TDBNavigator(f.boxes, TDBNavigator::First | TDBNavigator::Next | TDBNavigator::Insert |
+                                                        TDBNavigator::Delete | TDBNavigator::Post | TDBNavigator::Cancel));
+        nav->setDataSource(&f.source);
+        QVERIFY(!nav->button(TDBNavigator::Insert)->isEnabled());
+        QCOMPARE(nav->button(TDBNavigator::Last), nullptr);
+        QVERIFY(f.people.open());
+        const auto enabled = [nav](TDBNavigator::Button b) { return nav->button(b)->isEnabled(); };
+        QVERIFY(!enabled(TDBNavigator::First) && !enabled(TDBNavigator::Next) && !enabled(TDBNavigator::Delete));
+        QVERIFY(enabled(TDBNavigator::Insert) && !enabled(TDBNavigator::Post));
+        nav->click(TDBNavigator::Insert);
+        QVERIFY(enabled(TDBNavigator::Post) && enabled(TDBNavigator::Cancel));
+        QVERIFY(f.people.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Adams")));
+        nav->click(TDBNavigator::Post);
+        QCOMPARE(f.people.state(), DataSetState::Browse);
+        QVERIFY(enabled(TDBNavigator::Delete) && !enabled(TDBNavigator::Post));
+    }
+
+    void navigatorDeleteAsksFirst()
+    {
+        Fixture f({"Adams", "Brown"});
+        auto *nav = f.add(new TDBNavigator(f.boxes, TDBNavigator::Delete));
+        nav->setDataSource(&f.source);
+        QVERIFY(f.people.open());
+        nav->click(TDBNavigator::Delete); // closing the box answers Cancel
+        QCOMPARE(f.boxes.shown().size(), 1);
+        const BoxRequest asked = f.boxes.shown().first();
+        QCOMPARE(asked.text, QStringLiteral("Delete record?"));
+        QCOMPARE(asked.caption, QStringLiteral("Confirm"));
+        QCOMPARE(asked.buttons, BoxButtons::OkCancel);
+        QCOMPARE(f.name(), QStringLiteral("Adams"));
+        f.boxes.queueAnswer(BoxButton::Ok);
+        nav->click(TDBNavigator::Delete);
+        QCOMPARE(f.name(), QStringLiteral("Brown"));
+    }
+
+    void gridDeletesWithCtrlDeleteOnlyWhenEditable()
+    {
+        Fixture f({"Adams", "Brown"});
+        auto *grid = f.add(new TwwDBGrid(f.boxes));
+        grid->setDataSource(&f.source);
+        grid->setColumns({{QStringLiteral("NAME"), QStringLiteral("User Name"), 30}});
+        QVERIFY(f.people.open());
+        f.show();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(f.boxes.shown().isEmpty());
+
+        grid->setReadOnly(false);
+        f.boxes.queueAnswer(BoxButton::Ok);
+        QTest::keyClick(grid, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(f.boxes.lastText(), QStringLiteral("Delete record?"));
+        QCOMPARE(f.name(), QStringLiteral("Brown"));
+        QCOMPARE(grid->model()->rowCount(), 1);
+    }
+
+    void gridFollowsTheDataSetBothWays()
+    {
+        Fixture f({"Cole", "Adams", "Brown"});
+        auto *grid = f.add(new TwwDBGrid(f.boxes));
+        grid->setRowSelect(true);
+        grid->setDataSource(&f.source);
+        QVERIFY(f.people.open());
+        f.show();
+        QCOMPARE(grid->currentIndex().row(), 0);
+        f.people.last();
+        QCOMPARE(grid->currentIndex().row(), 2);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(f.name(), QStringLiteral("Brown"));
+        QSignalSpy doubleClicks(grid, &TwwDBGrid::dblClick);
+        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(doubleClicks.count(), 1);
+        QCOMPARE(f.name(), QStringLiteral("Adams"));
+    }
+
+    void dataSetErrorsReachTheApplicationBox()
+    {
+        Fixture f({});
+        QVERIFY(f.people.open());
+        QVERIFY(!f.people.deleteRecord());
+        QCOMPARE(f.boxes.shown().size(), 1);
+        QCOMPARE(f.boxes.shown().first().kind, BoxKind::Error);
+        QCOMPARE(f.boxes.lastText(), QStringLiteral("Cannot perform this operation on an empty dataset"));
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "tst_controls.moc"

@@ -1,0 +1,125 @@
+// The seek component: seek and found, the data set's position afterwards, the work area that is
+// current, query and order by number.
+
+#include "TableFixture.h"
+
+#include "platform/db/TApollo.h"
+#include "platform/db/TApolloEnv.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwDataSource.h"
+#include "platform/db/TwwTable.h"
+#include "platform/xbase/WorkAreas.h"
+
+#include <QTest>
+
+using namespace db;
+
+class SeekTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void seekPositionsTheDataSet_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("eof");
+        QTest::newRow("exact") << QStringLiteral("Brown") << 1 << QStringLiteral("Brown") << false;
+        QTest::newRow("leading characters") << QStringLiteral("Co") << 1 << QStringLiteral("Cole") << false;
+        QTest::newRow("not there: last record, at the end") << QStringLiteral("Baker") << 0 << QStringLiteral("Cole") << true;
+        QTest::newRow("past the last") << QStringLiteral("Zed") << 0 << QStringLiteral("Cole") << true;
+    }
+
+    void seekPositionsTheDataSet()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, result);
+        QFETCH(QString, current);
+        QFETCH(bool, eof);
+        WorkingDirectory cwd;
+        makePeopleTable("PEOPLE.DBF", {"Cole", "Adams", "Brown"});
+        makePeopleTable("OTHER.DBF", {"X"});
+        xbase::WorkAreas areas;
+        TApolloEnv env(areas);
+        QStringList errors;
+        env.setErrorHandler([&](const QString &m) { errors.append(m); });
+        TwwTable people(env), other(env);
+        people.setTableName(QStringLiteral("PEOPLE.DBF"));
+        people.setIndexName(QStringLiteral("NAME"));
+        other.setTableName(QStringLiteral("OTHER.DBF"));
+        QVERIFY(people.open());
+        QVERIFY(other.open());
+        QVERIFY(areas.select(other.workArea()).isOk());
+        TwwDataSource source;
+        source.setDataSet(&people);
+        TApollo apollo(&source);
+
+        QCOMPARE(apollo.Seek(key), result);
+        QCOMPARE(apollo.Found(), result != 0);
+        QCOMPARE(people.fieldByName(QStringLiteral("NAME"))->asString(), current);
+        QCOMPARE(people.eof(), eof);
+        QCOMPARE(areas.current(), other.workArea());
+        QVERIFY(errors.isEmpty());
+    }
+
+    void seekOnAClosedDataSetFindsNothing()
+    {
+        xbase::WorkAreas areas;
+        TApolloEnv env(areas);
+        TwwTable t(env);
+        TwwDataSource source;
+        source.setDataSet(&t);
+        TApollo apollo(&source);
+        QCOMPARE(apollo.Seek(QStringLiteral("x")), 0);
+        QVERIFY(!apollo.Found());
+    }
+
+    void queryShowsOnlyMatchingRecords()
+    {
+        WorkingDirectory cwd;
+        makePeopleTable("PEOPLE.DBF", {"Cole", "Adams", "Brown"}, {"A", "B", "A"});
+        xbase::WorkAreas areas;
+        TApolloEnv env(areas);
+        QStringList errors;
+        env.setErrorHandler([&](const QString &m) { errors.append(m); });
+        TwwTable t(env);
+        t.setTableName(QStringLiteral("PEOPLE.DBF"));
+        t.setIndexName(QStringLiteral("NAME"));
+        QVERIFY(t.open());
+        TwwDataSource source;
+        source.setDataSet(&t);
+        TApollo apollo(&source);
+        QVERIFY(apollo.Query(QStringLiteral("SERVICE = \"A\"")));
+        QStringList seen;
+        for (t.first(); !t.eof(); t.next())
+            seen.append(t.fieldByName(QStringLiteral("NAME"))->asString());
+        QCOMPARE(seen, (QStringList{QStringLiteral("Brown"), QStringLiteral("Cole")}));
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!apollo.Query(QStringLiteral("SERVICE = ")));
+        QCOMPARE(errors.size(), 1);
+    }
+
+    void indexOrdSwitchesOrderAndReturnsThePreviousOne()
+    {
+        WorkingDirectory cwd;
+        makePeopleTable("PEOPLE.DBF", {"Cole", "Adams"});
+        xbase::WorkAreas areas;
+        TApolloEnv env(areas);
+        TwwTable t(env);
+        t.setTableName(QStringLiteral("PEOPLE.DBF"));
+        QVERIFY(t.open());
+        TwwDataSource source;
+        source.setDataSet(&t);
+        TApollo apollo(&source);
+        QCOMPARE(apollo.IndexOrd(1), 0);
+        t.first();
+        QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
+        QCOMPARE(apollo.IndexOrd(9), 1); // no ninth tag: the order stays
+        QCOMPARE(apollo.IndexOrd(0), 1);
+        t.first();
+        QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Cole"));
+    }
+};
+
+QTEST_MAIN(SeekTest)
+#include "tst_seek.moc"

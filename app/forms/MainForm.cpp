@@ -25,6 +25,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 
 using tellwave::data::TableId;
@@ -174,7 +175,9 @@ void TMainForm::FormCreate()
     if (IsDebugMode())
         showNotice(QStringLiteral("In debug mode"));
     flags = SendFlags{};
-    ui_->message1->clear();
+    // Clearing an empty box would show a count of 0, and the count starts empty.
+    if (!ui_->message1->toPlainText().isEmpty())
+        ui_->message1->clear();
     ClearDetectionState();
     if (!StartupComPort.isEmpty())
         return;
@@ -272,14 +275,14 @@ void TMainForm::FormActivate()
 {
     if (startupFailed_)
         return;
-    BusersT.refresh();
-    GroupsT.refresh();
+    refreshQuietly(BusersT);
+    refreshQuietly(GroupsT);
     PagerCompApollo.Seek(fieldText(BusersT, FieldName::PAGERCOMP));
 }
 
 void TMainForm::wwDBLookupCombo1Change()
 {
-    BusersT.refresh();
+    refreshQuietly(BusersT);
     PagerCompApollo.Seek(fieldText(BusersT, FieldName::PAGERCOMP));
     ui_->pager_id2->setText(fieldText(BusersT, FieldName::PAGER_ID));
     ui_->pagercompL->setText(fieldText(PagerCompT, FieldName::PAGERCOMP));
@@ -291,16 +294,14 @@ void TMainForm::SendGroupClick()
     db::TwwDBLookupCombo *groupBox = ui_->GroupLook;
     if (ui_->SendGroup->isChecked()) {
         userBox->setEnabled(false);
-        groupBox->setText(QString());
-        userBox->setText(QString());
+        emptyLookupBoxes();
         groupBox->setEnabled(true);
         ui_->pager_id2->hide();
         ui_->pagercompL->hide();
         groupBox->setFocus();
     } else {
-        groupBox->setText(QString());
-        userBox->setText(QString());
-        BusersT.refresh();
+        emptyLookupBoxes();
+        refreshQuietly(BusersT);
         userBox->setEnabled(true);
         groupBox->setEnabled(false);
         ui_->pager_id2->setText(QString());
@@ -309,6 +310,28 @@ void TMainForm::SendGroupClick()
         ui_->pagercompL->show();
         userBox->setFocus();
     }
+}
+
+void TMainForm::refreshQuietly(db::TwwTable &table)
+{
+    // A box re-reads its list when its table is refreshed and passes through other texts on the
+    // way; those are no changes of the operator's choice.
+    const QSignalBlocker blockUser(ui_->wwDBLookupCombo1);
+    const QSignalBlocker blockGroup(ui_->GroupLook);
+    table.refresh();
+}
+
+void TMainForm::emptyLookupBoxes()
+{
+    // Emptying a box runs its change handler; here it must run now, before the mode switch goes
+    // on, not queued behind it.
+    {
+        const QSignalBlocker blockUser(ui_->wwDBLookupCombo1);
+        const QSignalBlocker blockGroup(ui_->GroupLook);
+        ui_->GroupLook->setText(QString());
+        ui_->wwDBLookupCombo1->setText(QString());
+    }
+    wwDBLookupCombo1Change();
 }
 
 void TMainForm::message1Change()

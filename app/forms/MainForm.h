@@ -117,6 +117,8 @@ private:
     void FormActivate();
     void wwDBLookupCombo1Change();
     void SendGroupClick();
+    void emptyLookupBoxes();
+    void refreshQuietly(db::TwwTable &table);
     void message1Change();
     void BitBtn2Click();
     void BitBtn3Click();

@@ -12,16 +12,6 @@ MessageEdit::MessageEdit(QWidget *parent) : QPlainTextEdit(parent)
     connect(document(), &QTextDocument::contentsChange, this, &MessageEdit::onContentsChange);
 }
 
-int MessageEdit::characterCount(const QString &text)
-{
-    return static_cast<int>(text.size() + text.count(u'\n'));
-}
-
-int MessageEdit::characterCount() const
-{
-    return characterCount(toPlainText());
-}
-
 QStringList MessageEdit::displayLines() const
 {
     QStringList lines;
@@ -64,7 +54,7 @@ void MessageEdit::onContentsChange(int position, int, int charsAdded)
     if (trimming_ || maxLength_ <= 0 || charsAdded <= 0)
         return;
     const QString all = toPlainText();
-    int excess = characterCount(all) - maxLength_;
+    int excess = MessageBoxLength(all) - maxLength_;
     if (excess <= 0)
         return;
     // Drop the end of what was just added, counting line breaks as two, until the text fits.

@@ -3,6 +3,8 @@
 // of characters, counted as the operator's system counts them (a line break is two). The limit
 // holds for everything put in by typing, pasting or from code; Enter does not break the line.
 
+#include "app/send/MessageBoxText.h"
+
 #include <QPlainTextEdit>
 #include <QStringList>
 
@@ -10,7 +12,7 @@ class MessageEdit : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    static constexpr int DefaultMaxLength = 520;
+    static constexpr int DefaultMaxLength = MessageBoxLimit;
 
     explicit MessageEdit(QWidget *parent = nullptr);
 
@@ -19,8 +21,7 @@ public:
     int maxLength() const { return maxLength_; }
 
     // Characters of the text, a line break counting as two.
-    int characterCount() const;
-    static int characterCount(const QString &text);
+    int characterCount() const { return MessageBoxLength(toPlainText()); }
 
     // The text as the box shows it: one entry per line on screen, wrapped at the box's width.
     QStringList displayLines() const;

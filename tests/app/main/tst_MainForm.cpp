@@ -1,0 +1,312 @@
+// The main window built on its own: start-up in the working directory, the two modes, the
+// lookups and current records, the message box and its stamps, the status memo, and the windows
+// opened on first use.
+
+#include "MainFormFixture.h"
+
+#include "ui_MainForm.h"
+
+#include "app/data/TableLayouts.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace tellwave::data;
+using tellwave::data::test::HeldTable;
+
+namespace
+{
+
+QStringList memoLines(TMainForm &form)
+{
+    return form.ui()->StatusMemo->toPlainText().split(QLatin1Char('\n'));
+}
+
+QStringList filesWithSuffix(const QString &suffix)
+{
+    return QDir().entryList({QStringLiteral("*.") + suffix}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class MainFormTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartCreatesEveryTable();
+    void debugMarkerAnnouncedAfterTables();
+    void tableHeldElsewhereStopsStartup();
+    void damagedTableStopsStartupUntouched();
+    void modesEmptyBoxesAndKeepCurrentRecords();
+    void userBoxMakesUserAndServiceCurrent();
+    void stamps_data();
+    void stamps();
+    void clearTextAndEscape();
+    void statusMemoKeepsTwentyTwoLines();
+    void successWordingQuotesCurrentUserAndLine();
+    void windowsOpenOnFirstUseAndAreKept();
+};
+
+void MainFormTest::firstStartCreatesEveryTable()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    QVERIFY(!form.startupFailed());
+    QVERIFY2(f.boxes.shown().isEmpty(), qPrintable(f.boxes.lastText()));
+    QCOMPARE(filesWithSuffix(QStringLiteral("dbf")),
+             QStringList({"busers.dbf", "groups.dbf", "modems.dbf", "msglog1.dbf", "pagecomp.dbf",
+                          "quickmsg.dbf", "schedmsg.dbf"}));
+    QCOMPARE(filesWithSuffix(QStringLiteral("cdx")),
+             QStringList({"busers.cdx", "groups.cdx", "modems.cdx", "msglog1.cdx", "pagecomp.cdx",
+                          "schedmsg.cdx"}));
+    QCOMPARE(filesWithSuffix(QStringLiteral("fpt")), QStringList({"msglog1.fpt", "quickmsg.fpt", "schedmsg.fpt"}));
+    for (const db::TwwTable *table : {&form.BusersT, &form.PagerCompT, &form.GroupsT, &form.MsgLogT,
+                                      &form.SchedMsgT, &form.ModemsT, &form.QuickMsgT})
+        QVERIFY2(table->isActive(), qPrintable(table->tableName()));
+
+    // The state the operator meets at start.
+    const Ui::TMainForm *ui = form.ui();
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tellwave 3.1 for Windows"));
+    QVERIFY(ui->wwDBLookupCombo1->text().isEmpty());
+    QVERIFY(ui->GroupLook->text().isEmpty());
+    QVERIFY(!ui->GroupLook->isEnabled());
+    QVERIFY(!ui->SendGroup->isChecked());
+    QVERIFY(!ui->messagelog->isChecked());
+    QVERIFY(ui->pager_id2->text().isEmpty() && ui->pagercompL->text().isEmpty());
+    QVERIFY(ui->Numchars->text().isEmpty());
+    QVERIFY(ui->message1->toPlainText().isEmpty());
+    QVERIFY(ui->Sending->isHidden());
+    QCOMPARE(memoLines(form), QStringList(22, QString()));
+    QVERIFY(!form.Timer1()->isActive());
+    QVERIFY(!form.flags.sendBusy && !form.flags.scheduledSendActive && !form.flags.scheduledSendSucceeded);
+}
+
+void MainFormTest::debugMarkerAnnouncedAfterTables()
+{
+    MainFormFixture f;
+    QFile marker(QStringLiteral("debug"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    f.open();
+    QCOMPARE(f.boxes.shown().size(), 1);
+    QCOMPARE(f.boxes.lastText(), QStringLiteral("In debug mode"));
+    QVERIFY(QFile::exists(QStringLiteral("quickmsg.dbf")));
+}
+
+void MainFormTest::tableHeldElsewhereStopsStartup()
+{
+    MainFormFixture f;
+    f.open();
+    f.close();
+    QVERIFY(QFile::remove(QStringLiteral("groups.cdx")));
+    HeldTable holder(QStringLiteral("groups.dbf"));
+    QVERIFY2(holder.isHolding(), qPrintable(holder.error()));
+    f.boxes.clear();
+
+    TMainForm &form = f.open();
+    QVERIFY(form.startupFailed());
+    QCOMPARE(f.boxes.shown().size(), 1);
+    QCOMPARE(f.boxes.lastText(), QLatin1String(layoutOf(TableId::Groups).indexBlockedMessage));
+    QVERIFY(!QFile::exists(QStringLiteral("groups.cdx")));
+    // The table after the failing one was not reached.
+    QVERIFY(!form.QuickMsgT.isActive());
+}
+
+void MainFormTest::damagedTableStopsStartupUntouched()
+{
+    MainFormFixture f;
+    const QByteArray garbage("this is not a table at all");
+    QFile file(QStringLiteral("busers.dbf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(garbage);
+    file.close();
+
+    TMainForm &form = f.open();
+    QVERIFY(form.startupFailed());
+    QCOMPARE(f.boxes.shown().size(), 1);
+    QVERIFY2(f.boxes.lastText().contains(QStringLiteral("busers.dbf"), Qt::CaseInsensitive),
+             qPrintable(f.boxes.lastText()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), garbage);
+}
+
+void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
+    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.addGroup(QStringLiteral("SALES"));
+    f.chooseUser(QStringLiteral("Ann Lee"));
+    Ui::TMainForm *ui = form.ui();
+    QCOMPARE(ui->pager_id2->text(), QStringLiteral("1001"));
+    const std::uint32_t user = form.BusersT.recNo();
+    const std::uint32_t service = form.PagerCompT.recNo();
+
+    ui->SendGroup->setChecked(true); // as a click: the mode switch runs
+    QCoreApplication::processEvents();
+    QVERIFY(ui->wwDBLookupCombo1->text().isEmpty());
+    QVERIFY(!ui->wwDBLookupCombo1->isEnabled());
+    QVERIFY(ui->GroupLook->isEnabled());
+    QVERIFY(ui->pager_id2->isHidden() && ui->pagercompL->isHidden());
+
+    ui->SendGroup->setChecked(false);
+    QCoreApplication::processEvents();
+    QVERIFY(ui->wwDBLookupCombo1->text().isEmpty() && ui->GroupLook->text().isEmpty());
+    QVERIFY(ui->wwDBLookupCombo1->isEnabled() && !ui->GroupLook->isEnabled());
+    QVERIFY(!ui->pager_id2->isHidden() && !ui->pagercompL->isHidden());
+    QCOMPARE(ui->pager_id2->text(), QString());
+    QCOMPARE(ui->pagercompL->text(), QString());
+    QCOMPARE(form.BusersT.recNo(), user);
+    QCOMPARE(form.PagerCompT.recNo(), service);
+}
+
+void MainFormTest::userBoxMakesUserAndServiceCurrent()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
+    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80, QString());
+    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Nowhere"), QStringLiteral("2002"));
+    Ui::TMainForm *ui = form.ui();
+    ui->wwDBLookupCombo1->refreshList();
+
+    // A lower-case first letter enters as its capital and completes to the listed name.
+    ui->wwDBLookupCombo1->setFocus();
+    QTest::keyClick(ui->wwDBLookupCombo1->lineEdit(), Qt::Key_A, Qt::NoModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(ui->wwDBLookupCombo1->text(), QStringLiteral("Ann Lee"));
+    QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(), QStringLiteral("Ann Lee"));
+    QCOMPARE(ui->pager_id2->text(), QStringLiteral("1001"));
+    QCOMPARE(ui->pagercompL->text(), QStringLiteral("Metro"));
+
+    // A service name not in the table leaves the last service in name order current.
+    f.chooseUser(QStringLiteral("Bob Roe"));
+    QCOMPARE(ui->pager_id2->text(), QStringLiteral("2002"));
+    QCOMPARE(ui->pagercompL->text(), QStringLiteral("Zeta"));
+}
+
+void MainFormTest::stamps_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("count");
+    QTest::newRow("date on an empty box") << QString() << true << QStringLiteral("12/31/26 ") << QStringLiteral("9");
+    QTest::newRow("time on an empty box") << QString() << false << QStringLiteral("03:07 PM ") << QStringLiteral("9");
+    QTest::newRow("appended with no blank before") << QStringLiteral("Call") << false
+                                                   << QStringLiteral("Call03:07 PM ") << QStringLiteral("13");
+    QTest::newRow("cut at the limit") << QString(515, u'x') << true << QString(515, u'x') + QStringLiteral("12/31")
+                                      << QStringLiteral("520");
+    QTest::newRow("full box unchanged") << QString(520, u'x') << false << QString(520, u'x') << QStringLiteral("520");
+}
+
+void MainFormTest::stamps()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, date);
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    Ui::TMainForm *ui = form.ui();
+    ui->message1->setPlainText(before);
+    (date ? ui->BitBtn2 : ui->BitBtn3)->click();
+    QTEST(ui->message1->toPlainText(), "after");
+    QTEST(ui->Numchars->text(), "count");
+}
+
+void MainFormTest::clearTextAndEscape()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    Ui::TMainForm *ui = form.ui();
+    ui->message1->setFocus();
+    QTest::keyClicks(ui->message1, QStringLiteral("Hello"));
+    QCOMPARE(ui->Numchars->text(), QStringLiteral("5"));
+    QTest::keyClick(ui->message1, Qt::Key_Return);
+    QCOMPARE(ui->message1->toPlainText(), QStringLiteral("Hello")); // Enter breaks no line
+    QTest::keyClick(ui->message1, Qt::Key_Escape);
+    QVERIFY(ui->message1->toPlainText().isEmpty());
+    QCOMPARE(ui->Numchars->text(), QStringLiteral("0"));
+}
+
+void MainFormTest::statusMemoKeepsTwentyTwoLines()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.ui()->Sending->show();
+    form.Show_Status(QStringLiteral("entry 1"));
+    QVERIFY(form.ui()->Sending->isHidden());
+    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  entry 1"));
+
+    for (int n = 2; n <= 22; ++n)
+        form.Show_Status(QStringLiteral("entry %1").arg(n));
+    QStringList lines = memoLines(form);
+    QCOMPARE(lines.size(), 22);
+    QCOMPARE(lines.first(), QStringLiteral(" 03:07:09 PM:  entry 22"));
+    QCOMPARE(lines.at(20), QStringLiteral(" 03:07:09 PM:  entry 2")); // entry 1 pushed out
+    QVERIFY(lines.at(21).isEmpty());
+
+    form.ui()->BitBtn6->click();
+    QCOMPARE(memoLines(form), QStringList(22, QString()));
+    form.Show_Status(QStringLiteral("after clearing"));
+    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  after clearing"));
+}
+
+void MainFormTest::successWordingQuotesCurrentUserAndLine()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
+    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.chooseUser(QStringLiteral("Ann Lee"));
+    form.ui()->message1->setPlainText(QStringLiteral("Meeting moved to 3 pm"));
+
+    form.Show_Status(QStringLiteral("Successful."));
+    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  Sent to Ann Lee: Meeting moved to 3 pm..."));
+    QVERIFY(!form.flags.scheduledSendSucceeded);
+    form.flags.scheduledSendActive = true;
+    form.Show_Status(QStringLiteral("Successful. "));
+    QVERIFY(!form.flags.scheduledSendSucceeded);
+    form.Show_Status(QStringLiteral("Successful."));
+    QVERIFY(form.flags.scheduledSendSucceeded);
+}
+
+void MainFormTest::windowsOpenOnFirstUseAndAreKept()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    Ui::TMainForm *ui = form.ui();
+    const struct {
+        QAction *action;
+        QPushButton *button;
+        const char *className;
+    } openers[] = {
+        {ui->Usuarios1, nullptr, "TUsersForm"},       {ui->CompaiasBeepers1, nullptr, "TPagerCompForm"},
+        {ui->MsgLog1, nullptr, "TMsgLogF"},           {ui->Groups1, nullptr, "TGroupsF"},
+        {ui->QuickMsg1, nullptr, "TQuickMsgF"},       {nullptr, ui->SpeedButton3, "TQuickMsgDialog"},
+        {nullptr, ui->BitBtn5, "TSchedule"},          {ui->About1, nullptr, "TAboutBox"},
+    };
+    for (const auto &opener : openers) {
+        const QString name = QLatin1String(opener.className);
+        QVERIFY2(form.createdWindow(name) == nullptr, opener.className);
+        const auto open = [&] { opener.action ? opener.action->trigger() : opener.button->click(); };
+        open();
+        QWidget *first = form.createdWindow(name);
+        QVERIFY2(first != nullptr && first->isVisible(), opener.className);
+        QVERIFY(!first->isModal());
+        first->close();
+        open();
+        QCOMPARE(form.createdWindow(name), first);
+        QVERIFY(first->isVisible());
+    }
+    QCOMPARE(form.createdWindow(QStringLiteral("TAboutBox"))->windowTitle(), QStringLiteral("About Tellwave"));
+}
+
+QTEST_MAIN(MainFormTest)
+#include "tst_MainForm.moc"

@@ -15,6 +15,7 @@
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QGuiApplication>
@@ -309,8 +310,26 @@ void TSystemForm::DirectMesgDelayExit()
 
 bool TSystemForm::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (!returnsFromOutside_)
+            FormActivate();
+        returnsFromOutside_ = false;
+        break;
+    case QEvent::WindowDeactivate: {
+        // The window that takes over is already the active one here. Coming back from a modal
+        // box (an error box of the activation itself, for one) or from another program is no
+        // activation by another window of this program and keeps the edits.
+        const QWidget *next = QApplication::activeWindow();
+        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
+        break;
+    }
+    case QEvent::Hide:
+        returnsFromOutside_ = false;
+        break;
+    default:
+        break;
+    }
     return QMainWindow::event(event);
 }
 

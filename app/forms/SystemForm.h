@@ -111,5 +111,6 @@ private:
     ModemWindowFactory modemWindowFactory_;
     bool modInitFormCreated_ = false;
     QPointer<QWidget> modInitForm_;
-    bool centred_ = false;
+    // The window lost its activation to a modal box or to another program, not to one of ours.
+    bool returnsFromOutside_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "app/data/CreateDatabase.h"
 #include "app/data/TableLayouts.h"
+#include "app/help/HelpFile.h"
 #include "app/forms/SystemForm.h"
 
 #include "../data/DataTestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDialog>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -114,7 +116,8 @@ private slots:
     void unlistedModelIsShownAndKeptWhenTheListClosesUnpicked();
     void enterMovesOnAndTheModelBoxIsNoTabStop();
     void activationReloadsUnsavedEdits();
-    void modemModelsWindowIsMadeOnceAndKept();
+    void missingModemsTableIsReportedAndTheRestWorks();
+    void menuOpensModemModelsWindowOnceAndHelp();
 
 private:
     std::unique_ptr<TSystemForm> makeForm();
@@ -256,10 +259,12 @@ void TestSystemForm::everyWayOfClosingSaves_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("staysOpen");
 
-    QTest::newRow("Save Configuration") << "SaveConfiguration1" << true;
+    // Alt+S and Alt+X belong to the menu, not to the buttons with the same letters.
+    QTest::newRow("Save Configuration, Alt+S") << "Alt+S" << true;
     QTest::newRow("Save button") << "BitBtn1" << false;
     QTest::newRow("Exit button") << "BitBtn2" << false;
     QTest::newRow("Exit menu") << "Exit1" << false;
+    QTest::newRow("Exit menu, Alt+X") << "Alt+X" << false;
     QTest::newRow("system menu") << "" << false;
 }
 
@@ -274,6 +279,8 @@ void TestSystemForm::everyWayOfClosingSaves()
     control<QLineEdit>(*form, "outsideline")->setText(QStringLiteral("9"));
     if (way.isEmpty())
         form->close();
+    else if (way.startsWith(QLatin1String("Alt+")))
+        QTest::keySequence(form.get(), QKeySequence(way));
     else if (auto *button = form->findChild<QPushButton *>(way))
         QTest::mouseClick(button, Qt::LeftButton);
     else
@@ -416,14 +423,39 @@ void TestSystemForm::activationReloadsUnsavedEdits()
     // While the window is open the edit is the configuration.
     QCOMPARE(form->outsideLine(), QStringLiteral("9"));
 
+    // A modal box is no other window of the program: coming back keeps the edit.
+    {
+        QDialog box(form.get());
+        box.setModal(true);
+        showActive(box);
+        box.close();
+    }
+    showActive(*form);
+    QCOMPARE(form->outsideLine(), QStringLiteral("9"));
+
     showActive(mainWindow);
     QCOMPARE(form->outsideLine(), QStringLiteral("9"));
     showActive(*form);
     QCOMPARE(form->outsideLine(), QStringLiteral("8"));
 }
 
-void TestSystemForm::modemModelsWindowIsMadeOnceAndKept()
+void TestSystemForm::missingModemsTableIsReportedAndTheRestWorks()
 {
+    QVERIFY(writeFile(iniPath(*windir_), "[System]\nComPort=COM2\nModemModel=Hayes Optima\n"));
+    auto form = makeForm();
+    showActive(*form);
+    QCOMPARE(boxes_.shown().size(), 1);
+    QCOMPARE(boxes_.shown().front().kind, db::BoxKind::Error);
+    QCOMPARE(form->comPort(), QStringLiteral("COM2"));
+    QCOMPARE(control<db::TwwDBLookupCombo>(*form, "DModemModel")->text(),
+             QStringLiteral("Hayes Optima"));
+    form->close();
+    QVERIFY(readFile(iniPath(*windir_)).contains("ComPort=COM2\n"));
+}
+
+void TestSystemForm::menuOpensModemModelsWindowOnceAndHelp()
+{
+    help_.setHelpFile(tellwave::helpFilePath());
     QVERIFY(makeModemsTable({}));
     auto form = makeForm();
     showActive(*form);
@@ -441,6 +473,10 @@ void TestSystemForm::modemModelsWindowIsMadeOnceAndKept()
     QCOMPARE(form->modemWindow(), first);
     QVERIFY(first->isVisible());
     QCOMPARE(made, 1);
+
+    QTest::keyClick(form.get(), Qt::Key_H, Qt::AltModifier);
+    QVERIFY(help_.window() && help_.window()->isVisible());
+    help_.quit();
 }
 
 QTEST_MAIN(TestSystemForm)

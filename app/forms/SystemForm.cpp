@@ -175,22 +175,23 @@ void TSystemForm::ReadPagerIni()
 bool TSystemForm::SavePagerIni()
 {
     const auto edits = heldEdits();
-    for (std::size_t i = 0; i < edits.size(); ++i) {
-        const QString value = edits[i] != nullptr ? edits[i]->text()
-                                                  : config::pulseDialText(ui_->PulseDial->isChecked());
-        const auto written = config::writeProfileKey(config::ConfigurationWindowKeys[i], value);
-        if (!written) {
-            db::ApplicationErrorBox{*boxes_}(written.message);
-            return false;
-        }
-    }
-    return true;
+    std::vector<KeyValue> values;
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        values.push_back({config::ConfigurationWindowKeys[i],
+                          edits[i] != nullptr ? edits[i]->text()
+                                              : config::pulseDialText(ui_->PulseDial->isChecked())});
+    return writeInOrder(values);
 }
 
 bool TSystemForm::SaveModemModel()
 {
-    for (const auto &[key, value] : {std::pair{config::Key::ModemModel, modemModel()},
-                                     std::pair{config::Key::ModemInitString, modemInit()}}) {
+    return writeInOrder({{config::Key::ModemModel, modemModel()},
+                         {config::Key::ModemInitString, modemInit()}});
+}
+
+bool TSystemForm::writeInOrder(const std::vector<KeyValue> &values)
+{
+    for (const auto &[key, value] : values) {
         const auto written = config::writeProfileKey(key, value);
         if (!written) {
             db::ApplicationErrorBox{*boxes_}(written.message);

@@ -4,6 +4,7 @@
 // writes) the values there, so an edit in the open window counts at once. Every activation loads
 // the controls again from "pager.ini"; every close, however it comes, writes them back.
 
+#include "app/config/ProfileKeys.h"
 #include "platform/db/TApollo.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
@@ -13,6 +14,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace Ui {
 class TSystemForm;
@@ -96,6 +99,9 @@ private:
     void DeliveryRetriesExit();
     void DirectMesgDelayExit();
 
+    using KeyValue = std::pair<tellwave::config::ProfileKey, QString>;
+    // Writes the keys in turn; the first refused one is shown and ends the writing.
+    bool writeInOrder(const std::vector<KeyValue> &values);
     // Makes the model named `name` current in the lookup data set; false when no model has
     // exactly that name.
     bool positionOnModel(const QString &name);

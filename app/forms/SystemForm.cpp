@@ -15,6 +15,7 @@
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
@@ -90,6 +91,10 @@ TSystemForm::TSystemForm(const Services &services, QWidget *parent)
     modelBox->setListOnly(true);
     modelBox->setMaxVisibleItems(ModelListRows);
     modelBox->completer()->setMaxVisibleItems(ModelListRows);
+    // The list is as wide as the model names, also where the box is narrower.
+    const int listWidth = modelBox->fontMetrics().averageCharWidth() * ModelColumnWidth;
+    modelBox->view()->setMinimumWidth(listWidth);
+    modelBox->completer()->popup()->setMinimumWidth(listWidth);
     modelBox->setKeyPressHandler([this](QChar &key) { DModemModelKeyPress(key); });
     // Reached with the mouse only: Tab and Enter pass it by.
     modelBox->setFocusPolicy(Qt::ClickFocus);

@@ -374,6 +374,17 @@ void TestSystemForm::unlistedModelIsShownAndKeptWhenTheListClosesUnpicked()
     box->showPopup();
     box->hidePopup();
     QTRY_COMPARE(form->modemInit(), QStringLiteral("ATZ4~"));
+
+    // A name longer than the field, stored by hand, is shown and kept like any unlisted one.
+    const QString overlong = QStringLiteral("Hayes Optima 288 ") + QString(60, u'x');
+    QVERIFY(writeFile(iniPath(*windir_), "[System]\nModemModel=" + overlong.toLatin1() + "\n"));
+    showActive(other);
+    showActive(*form);
+    QCOMPARE(box->text(), overlong);
+    box->showPopup();
+    box->hidePopup();
+    QCoreApplication::processEvents();
+    QCOMPARE(form->modemModel(), overlong);
     QCOMPARE(boxes_.shown().size(), 0);
 }
 

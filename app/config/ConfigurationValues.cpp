@@ -2,8 +2,6 @@
 
 #include "app/config/ProfileKeys.h"
 
-#include <limits>
-
 namespace tellwave::config
 {
 
@@ -19,30 +17,9 @@ QString pulseDialText(bool pulse)
 
 std::optional<int> wholeNumber(QStringView text)
 {
-    const QStringView t = text.trimmed();
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
-        negative = t[i] == u'-';
-        ++i;
-    }
-    if (i == t.size())
-        return std::nullopt;
-    // Accumulate as a negative value so that the most negative int is reachable.
-    long long value = 0;
-    for (; i < t.size(); ++i) {
-        const char16_t c = t[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max())
-        return std::nullopt;
-    return static_cast<int>(value);
+    bool isNumber = false;
+    const int value = text.trimmed().toInt(&isNumber);
+    return isNumber ? std::optional<int>(value) : std::nullopt;
 }
 
 QString deliveryRetriesOnExit(const QString &text)

@@ -142,6 +142,9 @@ void TMainForm::connectMenu()
     connect(ui_->BitBtn4, &QPushButton::clicked, this, &TMainForm::BitBtn4Click);
     connect(ui_->BitBtn6, &QPushButton::clicked, this, &TMainForm::BitBtn6Click);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QWidget::close);
+    // The Exit button and the Exit menu item share Alt+X; two owners would make the key
+    // ambiguous and do nothing, so the menu item alone answers it.
+    ui_->BitBtn1->setShortcut(QKeySequence());
     connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
     // Clear Text is the window's cancel button.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -9,6 +9,7 @@
 #include "app/data/TableLayouts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -48,6 +49,9 @@ private slots:
     void statusMemoKeepsTwentyTwoLines();
     void successWordingQuotesCurrentUserAndLine();
     void windowsOpenOnFirstUseAndAreKept();
+    void altKeys_data();
+    void altKeys();
+    void clockTicksOnceStarted();
 };
 
 void MainFormTest::firstStartCreatesEveryTable()
@@ -306,6 +310,72 @@ void MainFormTest::windowsOpenOnFirstUseAndAreKept()
         QVERIFY(first->isVisible());
     }
     QCOMPARE(form.createdWindow(QStringLiteral("TAboutBox"))->windowTitle(), QStringLiteral("About Tellwave"));
+}
+
+void MainFormTest::altKeys_data()
+{
+    // effect: "text:" and the message afterwards, "window:" and the window opened, or a state.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("effect");
+    QTest::newRow("Alt+D Date") << int(Qt::Key_D) << QStringLiteral("text:Hi 12/31/26 ");
+    QTest::newRow("Alt+T Time of Day") << int(Qt::Key_T) << QStringLiteral("text:Hi 03:07 PM ");
+    QTest::newRow("Alt+R Clear Text") << int(Qt::Key_R) << QStringLiteral("text:");
+    QTest::newRow("Alt+G Select By Group") << int(Qt::Key_G) << QStringLiteral("group mode");
+    QTest::newRow("Alt+L Message Log") << int(Qt::Key_L) << QStringLiteral("message log");
+    QTest::newRow("Alt+E to the message") << int(Qt::Key_E) << QStringLiteral("message focus");
+    QTest::newRow("Alt+N to the user box") << int(Qt::Key_N) << QStringLiteral("user box focus");
+    QTest::newRow("Alt+U Users") << int(Qt::Key_U) << QStringLiteral("window:TUsersForm");
+    QTest::newRow("Alt+M MsgLog") << int(Qt::Key_M) << QStringLiteral("window:TMsgLogF");
+    QTest::newRow("Alt+C Services") << int(Qt::Key_C) << QStringLiteral("window:TPagerCompForm");
+    QTest::newRow("Alt+P Groups") << int(Qt::Key_P) << QStringLiteral("window:TGroupsF");
+    QTest::newRow("Alt+Q QuickMsg") << int(Qt::Key_Q) << QStringLiteral("window:TQuickMsgF");
+    QTest::newRow("Alt+A Send Later") << int(Qt::Key_A) << QStringLiteral("window:TSchedule");
+    QTest::newRow("Alt+S Send Mesg") << int(Qt::Key_S) << QStringLiteral("notice:Select User first.");
+    QTest::newRow("Alt+X Exit") << int(Qt::Key_X) << QStringLiteral("closed");
+}
+
+void MainFormTest::altKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, effect);
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    Ui::TMainForm *ui = form.ui();
+    ui->message1->setPlainText(QStringLiteral("Hi "));
+    ui->SpeedButton3->setFocus();
+    QTest::keyClick(&form, Qt::Key(key), Qt::AltModifier);
+
+    // A button's key presses it the way a click animates, a moment later.
+    if (effect.startsWith(QStringLiteral("text:")))
+        QTRY_COMPARE(ui->message1->toPlainText(), effect.mid(5));
+    else if (effect.startsWith(QStringLiteral("window:")))
+        QTRY_VERIFY(form.createdWindow(effect.mid(7)) != nullptr);
+    else if (effect.startsWith(QStringLiteral("notice:")))
+        QTRY_COMPARE(f.boxes.lastText(), effect.mid(7));
+    else if (effect == QStringLiteral("group mode"))
+        QTRY_VERIFY(ui->SendGroup->isChecked());
+    else if (effect == QStringLiteral("message log"))
+        QTRY_VERIFY(ui->messagelog->isChecked());
+    else if (effect == QStringLiteral("message focus"))
+        QTRY_COMPARE(QApplication::focusWidget(), ui->message1);
+    else if (effect == QStringLiteral("user box focus"))
+        QTRY_VERIFY(ui->wwDBLookupCombo1->hasFocus());
+    else
+        QTRY_VERIFY(!form.isVisible());
+}
+
+void MainFormTest::clockTicksOnceStarted()
+{
+    // The long time format of a 12-hour locale, without its time zone.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.Timer1()->start();
+    QTRY_COMPARE_WITH_TIMEOUT(form.ui()->TimeofDay->text(), QStringLiteral("3:07:09 PM"), 3000);
+    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_MAIN(MainFormTest)

@@ -8,7 +8,8 @@ QAction *AddHiddenShortcut(QWidget &window, const QKeySequence &keys, std::funct
     auto *action = new QAction(&window);
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, &window, [handler = std::move(handler)] { handler(); });
+    QObject::connect(action, &QAction::triggered, &window,
+                     [handler = std::move(handler)] { handler(); });
     window.addAction(action);
     return action;
 }

@@ -13,5 +13,7 @@ QChar LookupKeyRule(bool boxEmpty, bool textSelected, QChar typed)
 
 void InstallLookupKeyRule(db::TwwDBLookupCombo &box)
 {
-    box.setKeyPressHandler([&box](QChar &typed) { typed = LookupKeyRule(box.text().isEmpty(), box.hasSelectedText(), typed); });
+    box.setKeyPressHandler([&box](QChar &typed) {
+        typed = LookupKeyRule(box.text().isEmpty(), box.hasSelectedText(), typed);
+    });
 }

@@ -4,7 +4,8 @@
 
 #include <QChar>
 
-namespace db {
+namespace db
+{
 class TwwDBLookupCombo;
 }
 

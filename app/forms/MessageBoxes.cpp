@@ -10,14 +10,15 @@ void ShowNotice(db::BoxService &boxes, const QString &text)
 
 void ConfirmAndDelete(db::BoxService &boxes, db::TwwTable &table)
 {
-    const db::BoxButton answer = boxes.show(
-        {db::BoxKind::Confirmation, QStringLiteral("Confirm"), QStringLiteral("Delete Record?"), db::BoxButtons::YesCancel});
+    const db::BoxButton answer =
+        boxes.show({db::BoxKind::Confirmation, QStringLiteral("Confirm"),
+                    QStringLiteral("Delete Record?"), db::BoxButtons::YesCancel});
     if (answer == db::BoxButton::Yes)
         table.deleteRecord();
 }
 
 bool ConfirmWarning(db::BoxService &boxes, const QString &text)
 {
-    return boxes.show({db::BoxKind::Warning, QStringLiteral("Warning"), text, db::BoxButtons::OkCancel}) ==
-           db::BoxButton::Ok;
+    return boxes.show({db::BoxKind::Warning, QStringLiteral("Warning"), text,
+                       db::BoxButtons::OkCancel}) == db::BoxButton::Ok;
 }

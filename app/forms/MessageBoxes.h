@@ -3,7 +3,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 class BoxService;
 class TwwTable;
 } // namespace db

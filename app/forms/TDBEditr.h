@@ -4,7 +4,8 @@
 
 #include "platform/db/TDBEdit.h"
 
-class TDBEditr : public db::TDBEdit {
+class TDBEditr : public db::TDBEdit
+{
     Q_OBJECT
 public:
     explicit TDBEditr(QWidget *parent = nullptr);

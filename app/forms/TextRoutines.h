@@ -2,7 +2,6 @@
 // Text routines shared by the windows and the send routine.
 
 #include <QString>
-
 #include <cstdint>
 
 // Raises the first letter of each word, never lowers one. A later word is raised only when at

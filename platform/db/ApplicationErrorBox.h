@@ -4,9 +4,11 @@
 
 #include "BoxService.h"
 
-namespace db {
+namespace db
+{
 
-class ApplicationErrorBox {
+class ApplicationErrorBox
+{
 public:
     explicit ApplicationErrorBox(BoxService &boxes) : boxes_(&boxes) {}
     void operator()(const QString &message) const;

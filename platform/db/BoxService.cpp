@@ -1,6 +1,7 @@
 #include "BoxService.h"
 
-namespace db {
+namespace db
+{
 
 BoxButton escapeAnswer(BoxButtons buttons)
 {

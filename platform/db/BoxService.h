@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 enum class BoxKind { Information, Confirmation, Warning, Error };
 
@@ -20,7 +21,8 @@ struct BoxRequest {
     BoxButtons buttons = BoxButtons::Ok;
 };
 
-class BoxService {
+class BoxService
+{
 public:
     virtual ~BoxService() = default;
     // Shows the box and returns the button that closed it. Closing a box without a button

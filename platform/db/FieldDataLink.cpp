@@ -4,7 +4,10 @@
 #include "TwwDataSource.h"
 #include "TwwTable.h"
 
-namespace db {
+#include <QKeyEvent>
+
+namespace db
+{
 
 FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) {}
 
@@ -15,9 +18,12 @@ void FieldDataLink::setDataSource(TwwDataSource *source)
     disconnect(updateConnection_);
     source_ = source;
     if (source != nullptr) {
-        dataConnection_ = connect(source, &TwwDataSource::dataChange, this, &FieldDataLink::onDataChange);
-        stateConnection_ = connect(source, &TwwDataSource::stateChange, this, &FieldDataLink::stateChange);
-        updateConnection_ = connect(source, &TwwDataSource::updateRecord, this, &FieldDataLink::updateRecord);
+        dataConnection_ =
+            connect(source, &TwwDataSource::dataChange, this, &FieldDataLink::onDataChange);
+        stateConnection_ =
+            connect(source, &TwwDataSource::stateChange, this, &FieldDataLink::stateChange);
+        updateConnection_ =
+            connect(source, &TwwDataSource::updateRecord, this, &FieldDataLink::updateRecord);
     }
     modified_ = false;
     emit reload();
@@ -68,6 +74,15 @@ void FieldDataLink::updateRecord()
     modified_ = false;
     if (!taken)
         emit reload();
+}
+
+bool FieldDataLink::changesText(const QKeyEvent &event, bool returnTypes)
+{
+    const QString typed = event.text();
+    const bool isReturn = event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+    return (!typed.isEmpty() && typed.at(0).isPrint()) || (returnTypes && isReturn) ||
+           event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete ||
+           event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut);
 }
 
 void FieldDataLink::onDataChange(TField *changed)

@@ -7,14 +7,17 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <functional>
 
-namespace db {
+class QKeyEvent;
+
+namespace db
+{
 
 class TField;
 
-class FieldDataLink : public QObject {
+class FieldDataLink : public QObject
+{
     Q_OBJECT
 public:
     explicit FieldDataLink(QObject *parent = nullptr);
@@ -39,6 +42,9 @@ public:
     bool modified() const { return modified_; }
     // Writes the pending text into the field now, when there is any.
     void updateRecord();
+
+    // Whether a key press would change an edit's text (so the data set has to be editing).
+    static bool changesText(const QKeyEvent &event, bool returnTypes);
 
 signals:
     // The control should show fieldText() again (record moved, field changed, table opened...).

@@ -5,9 +5,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 QMessageBox::Icon iconFor(BoxKind kind)
 {

@@ -3,9 +3,11 @@
 
 #include "BoxService.h"
 
-namespace db {
+namespace db
+{
 
-class QtBoxService : public BoxService {
+class QtBoxService : public BoxService
+{
 public:
     BoxButton show(const BoxRequest &request) override;
 };

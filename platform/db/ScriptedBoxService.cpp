@@ -1,6 +1,7 @@
 #include "ScriptedBoxService.h"
 
-namespace db {
+namespace db
+{
 
 BoxButton ScriptedBoxService::show(const BoxRequest &request)
 {

@@ -6,9 +6,11 @@
 
 #include <QList>
 
-namespace db {
+namespace db
+{
 
-class ScriptedBoxService : public BoxService {
+class ScriptedBoxService : public BoxService
+{
 public:
     BoxButton show(const BoxRequest &request) override;
 

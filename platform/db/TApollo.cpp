@@ -4,16 +4,18 @@
 #include "TableText.h"
 #include "TwwDataSource.h"
 #include "TwwTable.h"
-
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/WorkAreas.h"
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 // Makes the data set's work area current for the length of one call.
-class SelectedArea {
+class SelectedArea
+{
 public:
     SelectedArea(xbase::WorkAreas &areas, int area) : areas_(areas), previous_(areas.current())
     {
@@ -40,7 +42,7 @@ TwwTable *TApollo::table() const
     return t != nullptr && t->isActive() ? t : nullptr;
 }
 
-int TApollo::Seek(const QString &key)
+int TApollo::seek(const QString &key)
 {
     found_ = false;
     TwwTable *t = table();
@@ -61,7 +63,7 @@ int TApollo::Seek(const QString &key)
     return found_ ? 1 : 0;
 }
 
-bool TApollo::Query(const QString &expression)
+bool TApollo::query(const QString &expression)
 {
     TwwTable *t = table();
     if (t == nullptr || !t->checkBrowseMode())
@@ -80,7 +82,7 @@ bool TApollo::Query(const QString &expression)
     return true;
 }
 
-int TApollo::IndexOrd(int order)
+int TApollo::indexOrd(int order)
 {
     TwwTable *t = table();
     if (t == nullptr || !t->checkBrowseMode())

@@ -5,12 +5,14 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 class TwwDataSource;
 class TwwTable;
 
-class TApollo {
+class TApollo
+{
 public:
     TApollo() = default;
     explicit TApollo(TwwDataSource *source) : source_(source) {}
@@ -19,14 +21,14 @@ public:
 
     // Seeks `key` on the data set's current tag. Found: non-zero, the data set on that record.
     // Not found (or no open data set): 0, the data set at its end (its last record, eof set).
-    int Seek(const QString &key);
+    int seek(const QString &key);
     // Whether the last seek found its key.
-    bool Found() const { return found_; }
+    bool found() const { return found_; }
     // Shows only the records for which the xBase expression is true ("" shows all); moves to the
     // first of them. Returns false (and raises the engine's message) for a bad expression.
-    bool Query(const QString &expression);
+    bool query(const QString &expression);
     // 0: record order; n: the n-th tag if the table has that many. Returns the order before.
-    int IndexOrd(int order);
+    int indexOrd(int order);
 
 private:
     TwwTable *table() const;

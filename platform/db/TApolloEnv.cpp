@@ -4,7 +4,8 @@
 
 #include <QDebug>
 
-namespace db {
+namespace db
+{
 
 TApolloEnv::TApolloEnv() : TApolloEnv(xbase::WorkAreas::process()) {}
 

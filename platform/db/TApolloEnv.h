@@ -3,16 +3,18 @@
 // are hidden, and the one handler that shows the errors data sets and the engine raise.
 
 #include <QString>
-
 #include <functional>
 
-namespace xbase {
+namespace xbase
+{
 class WorkAreas;
 }
 
-namespace db {
+namespace db
+{
 
-class TApolloEnv {
+class TApolloEnv
+{
 public:
     using ErrorHandler = std::function<void(const QString &message)>;
 

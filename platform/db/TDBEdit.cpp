@@ -1,10 +1,12 @@
 #include "TDBEdit.h"
 
+#include "EditMask.h"
 #include "TField.h"
 
 #include <QKeyEvent>
 
-namespace db {
+namespace db
+{
 
 TDBEdit::TDBEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -26,8 +28,15 @@ void TDBEdit::reload()
         return;
     TField *field = link_.field();
     loading_ = true;
-    // Memo fields have no width to bound the text by.
-    setMaxLength(field != nullptr && field->kind() != FieldKind::Memo && field->size() > 0 ? field->size() : 32767);
+    // Memo fields have no width to bound the text by; a mask may bound it further.
+    int limit = field != nullptr && field->kind() != FieldKind::Memo && field->size() > 0
+                    ? field->size()
+                    : 32767;
+    if (field != nullptr && EditMaskLength(field->editMask()) > 0)
+        limit = std::min(limit, EditMaskLength(field->editMask()));
+    // Setting the length again would drop the selection and the caret.
+    if (maxLength() != limit)
+        setMaxLength(limit);
     const QString value = link_.fieldText();
     if (text() != value)
         setText(value);
@@ -44,16 +53,18 @@ void TDBEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     const QString typed = event->text();
-    const bool changesText = (!typed.isEmpty() && typed.at(0).isPrint()) || event->key() == Qt::Key_Backspace ||
-                             event->key() == Qt::Key_Delete || event->matches(QKeySequence::Paste) ||
-                             event->matches(QKeySequence::Cut);
-    if (changesText && !link_.edit()) {
+    if (FieldDataLink::changesText(*event, false) && (isReadOnly() || !link_.edit())) {
+        event->accept();
+        return;
+    }
+    if (TField *field = link_.field(); field != nullptr && typed.size() == 1 &&
+                                       typed.at(0).isPrint() && !field->isValidChar(typed.at(0))) {
         event->accept();
         return;
     }
     if (upperCase_ && !typed.isEmpty() && typed != typed.toUpper()) {
-        QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed.toUpper(), event->isAutoRepeat(),
-                        static_cast<ushort>(event->count()));
+        QKeyEvent upper(event->type(), event->key(), event->modifiers(), typed.toUpper(),
+                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
         QLineEdit::keyPressEvent(&upper);
         return;
     }
@@ -76,9 +87,12 @@ void TDBEdit::onTextEdited()
         reload();
         return;
     }
-    if (upperCase_ && text() != text().toUpper()) {
+    QString shaped = upperCase_ ? text().toUpper() : text();
+    if (TField *field = link_.field(); field != nullptr && !field->editMask().isEmpty())
+        shaped = ApplyEditMaskCase(field->editMask(), shaped);
+    if (shaped != text()) {
         const int position = cursorPosition();
-        setText(text().toUpper());
+        setText(shaped);
         setCursorPosition(position);
     }
     link_.setModified(true);
@@ -88,6 +102,7 @@ void TDBEdit::focusOutEvent(QFocusEvent *event)
 {
     link_.updateRecord();
     QLineEdit::focusOutEvent(event);
+    emit exited();
 }
 
 } // namespace db

@@ -8,11 +8,13 @@
 
 #include <QLineEdit>
 
-namespace db {
+namespace db
+{
 
 class TwwDataSource;
 
-class TDBEdit : public QLineEdit {
+class TDBEdit : public QLineEdit
+{
     Q_OBJECT
 public:
     explicit TDBEdit(QWidget *parent = nullptr);
@@ -27,6 +29,10 @@ public:
     bool upperCase() const { return upperCase_; }
     // Shows a mask character for each character.
     void setPasswordDisplay(bool on);
+
+signals:
+    // The focus left the edit, changed or not; the field already holds the typed text.
+    void exited();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

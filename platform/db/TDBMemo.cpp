@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 
-namespace db {
+namespace db
+{
 
 TDBMemo::TDBMemo(QWidget *parent) : QPlainTextEdit(parent)
 {
@@ -40,12 +41,7 @@ void TDBMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    const QString typed = event->text();
-    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    const bool changesText = (!typed.isEmpty() && typed.at(0).isPrint()) || isReturn ||
-                             event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete ||
-                             event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
-    if (changesText && !isReadOnly() && !link_.edit()) {
+    if (FieldDataLink::changesText(*event, true) && !isReadOnly() && !link_.edit()) {
         event->accept();
         return;
     }
@@ -66,7 +62,8 @@ void TDBMemo::onContentsChanged()
     QString current = toPlainText();
     // A line break is stored as CR LF and counts as two characters.
     const auto storedLength = [](const QString &t) { return t.size() + t.count(u'\n'); };
-    if (maxLength_ > 0 && storedLength(current) > maxLength_ && storedLength(current) > storedLength(lastText_)) {
+    if (maxLength_ > 0 && storedLength(current) > maxLength_ &&
+        storedLength(current) > storedLength(lastText_)) {
         loading_ = true;
         const int position = textCursor().position();
         setPlainText(lastText_);

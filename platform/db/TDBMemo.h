@@ -6,9 +6,11 @@
 
 #include <QPlainTextEdit>
 
-namespace db {
+namespace db
+{
 
-class TDBMemo : public QPlainTextEdit {
+class TDBMemo : public QPlainTextEdit
+{
     Q_OBJECT
 public:
     explicit TDBMemo(QWidget *parent = nullptr);

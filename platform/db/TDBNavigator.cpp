@@ -9,9 +9,11 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 struct ButtonLook {
     TDBNavigator::Button button;
@@ -20,14 +22,16 @@ struct ButtonLook {
 };
 
 constexpr ButtonLook Looks[] = {
-    {TDBNavigator::First, "First", "|<"}, {TDBNavigator::Prior, "Prior", "<"},  {TDBNavigator::Next, "Next", ">"},
-    {TDBNavigator::Last, "Last", ">|"},   {TDBNavigator::Insert, "Insert", "+"}, {TDBNavigator::Delete, "Delete", "-"},
+    {TDBNavigator::First, "First", "|<"},   {TDBNavigator::Prior, "Prior", "<"},
+    {TDBNavigator::Next, "Next", ">"},      {TDBNavigator::Last, "Last", ">|"},
+    {TDBNavigator::Insert, "Insert", "+"},  {TDBNavigator::Delete, "Delete", "-"},
     {TDBNavigator::Post, "Post", "\u2713"}, {TDBNavigator::Cancel, "Cancel", "\u2717"},
 };
 
 } // namespace
 
-TDBNavigator::TDBNavigator(BoxService &boxes, Buttons visible, QWidget *parent) : QWidget(parent), boxes_(&boxes)
+TDBNavigator::TDBNavigator(BoxService &boxes, Buttons visible, QWidget *parent)
+    : QWidget(parent), boxes_(&boxes)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -54,8 +58,10 @@ void TDBNavigator::setDataSource(TwwDataSource *source)
     disconnect(stateConnection_);
     source_ = source;
     if (source != nullptr) {
-        dataConnection_ = connect(source, &TwwDataSource::dataChange, this, &TDBNavigator::updateButtons);
-        stateConnection_ = connect(source, &TwwDataSource::stateChange, this, &TDBNavigator::updateButtons);
+        dataConnection_ =
+            connect(source, &TwwDataSource::dataChange, this, &TDBNavigator::updateButtons);
+        stateConnection_ =
+            connect(source, &TwwDataSource::stateChange, this, &TDBNavigator::updateButtons);
     }
     updateButtons();
 }
@@ -129,8 +135,8 @@ void TDBNavigator::act(Button which)
         table->insert();
         break;
     case Delete:
-        if (boxes_->show({BoxKind::Confirmation, messages::confirmCaption(), messages::deleteRecordQuestion(),
-                          BoxButtons::OkCancel}) == BoxButton::Ok)
+        if (boxes_->show({BoxKind::Confirmation, messages::confirmCaption(),
+                          messages::deleteRecordQuestion(), BoxButtons::OkCancel}) == BoxButton::Ok)
             table->deleteRecord();
         break;
     case Post:

@@ -7,15 +7,26 @@
 
 class QToolButton;
 
-namespace db {
+namespace db
+{
 
 class BoxService;
 class TwwDataSource;
 
-class TDBNavigator : public QWidget {
+class TDBNavigator : public QWidget
+{
     Q_OBJECT
 public:
-    enum Button { First = 0x01, Prior = 0x02, Next = 0x04, Last = 0x08, Insert = 0x10, Delete = 0x20, Post = 0x40, Cancel = 0x80 };
+    enum Button {
+        First = 0x01,
+        Prior = 0x02,
+        Next = 0x04,
+        Last = 0x08,
+        Insert = 0x10,
+        Delete = 0x20,
+        Post = 0x40,
+        Cancel = 0x80
+    };
     Q_DECLARE_FLAGS(Buttons, Button)
 
     TDBNavigator(BoxService &boxes, Buttons visible, QWidget *parent = nullptr);

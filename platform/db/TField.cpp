@@ -3,9 +3,11 @@
 #include "DatabaseMessages.h"
 #include "TwwTable.h"
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 QString trimmedRight(const QString &text)
 {
@@ -36,7 +38,11 @@ bool TField::setAsString(const QString &text)
     QString value;
     switch (kind_) {
     case FieldKind::Character:
-        value = trimmedRight(text.left(size_));
+        value = trimmedRight(text);
+        if (value.size() > size_) {
+            table_->raiseError(messages::outOfRange(text, displayLabel()));
+            return false;
+        }
         break;
     case FieldKind::Memo:
         value = text;
@@ -47,7 +53,8 @@ bool TField::setAsString(const QString &text)
             bool ok = false;
             const double number = t.toDouble(&ok);
             if (!ok || (decimals_ == 0 && t.contains(u'.'))) {
-                table_->raiseError(decimals_ == 0 ? messages::notAnInteger(text) : messages::notANumber(text));
+                table_->raiseError(decimals_ == 0 ? messages::notAnInteger(text)
+                                                  : messages::notANumber(text));
                 return false;
             }
             value = QString::number(number, 'f', decimals_);
@@ -68,6 +75,13 @@ bool TField::setAsString(const QString &text)
     value_ = value;
     table_->fieldChanged(this);
     return true;
+}
+
+bool TField::isValidChar(QChar c) const
+{
+    if (kind_ != FieldKind::Numeric)
+        return true;
+    return c.isDigit() || c == u'+' || c == u'-' || (decimals_ > 0 && c == u'.');
 }
 
 int TField::asInteger() const

@@ -5,13 +5,15 @@
 
 #include <QString>
 
-namespace db {
+namespace db
+{
 
 class TwwTable;
 
 enum class FieldKind { Character, Numeric, Memo, Logical, Date };
 
-class TField {
+class TField
+{
 public:
     TField(TwwTable &table, QString name);
 
@@ -35,17 +37,24 @@ public:
 
     // Character fields without their trailing blanks, numbers without their leading ones.
     QString asString() const { return value_; }
-    // Refused unless the data set is editing or inserting; a character value longer than the
-    // field is cut to it. Returns whether the value was taken.
+    // Refused unless the data set is editing or inserting, and refused (not cut) when the value
+    // does not fit the field. Returns whether the value was taken.
     bool setAsString(const QString &text);
     int asInteger() const;
     bool setAsInteger(int value);
     bool isNull() const { return value_.isEmpty(); }
+    // Whether an edit may take this character for the field (numbers take digits, signs and the
+    // decimal point only).
+    bool isValidChar(QChar c) const;
 
     // Used by the data set to load a record into the field and to bind it to the table's layout.
     void load(const QString &value) { value_ = value; }
     void bind(FieldKind kind, int size, int decimals);
-    void unbind() { bound_ = false; value_.clear(); }
+    void unbind()
+    {
+        bound_ = false;
+        value_.clear();
+    }
 
 private:
     TwwTable *table_;

@@ -2,11 +2,11 @@
 // Table bytes and Qt text: the tables hold one byte a character (the Windows Latin-1 family).
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 
-namespace db {
+namespace db
+{
 
 inline QString fromTableBytes(std::string_view bytes)
 {

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-namespace db {
+namespace db
+{
 
 TableWindowModel::TableWindowModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -26,9 +27,10 @@ void TableWindowModel::setDataSource(TwwDataSource *source)
     if (source != nullptr) {
         connections_.append(connect(source, &TwwDataSource::dataChange, this,
                                     [this](TField *field) { onDataChange(field); }));
-        connections_.append(connect(source, &TwwDataSource::stateChange, this, &TableWindowModel::onStateChange));
-        if (TwwTable *t = source->dataSet())
-            connections_.append(connect(t, &TwwTable::recordsChanged, this, &TableWindowModel::reset));
+        connections_.append(
+            connect(source, &TwwDataSource::stateChange, this, &TableWindowModel::onStateChange));
+        connections_.append(
+            connect(source, &TwwDataSource::recordsChange, this, &TableWindowModel::reset));
     }
     reset();
 }
@@ -119,7 +121,9 @@ int TableWindowModel::columnWidth(int column) const
 int TableWindowModel::fieldSize(int column) const
 {
     TwwTable *t = table();
-    TField *field = t != nullptr && column >= 0 && column < columns_.size() ? t->findField(columns_[column].fieldName) : nullptr;
+    TField *field = t != nullptr && column >= 0 && column < columns_.size()
+                        ? t->findField(columns_[column].fieldName)
+                        : nullptr;
     return field != nullptr && field->kind() != FieldKind::Memo ? field->size() : 0;
 }
 
@@ -314,7 +318,8 @@ void TableWindowModel::onStateChange()
         insertRow_ = row;
         endInsertRows();
         emit currentRowChanged(row);
-    } else if (!inserting && insertRow_ >= 0 && !(rows_.isEmpty() && !readOnly_ && t != nullptr && t->isActive())) {
+    } else if (!inserting && insertRow_ >= 0 &&
+               !(rows_.isEmpty() && !readOnly_ && t != nullptr && t->isActive())) {
         reset();
     } else {
         emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1));

@@ -7,10 +7,10 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QPointer>
-
 #include <cstdint>
 
-namespace db {
+namespace db
+{
 
 class TwwDataSource;
 class TwwTable;
@@ -22,7 +22,8 @@ struct GridColumn {
     int width = 0; // in characters; 0: the field's display width
 };
 
-class TableWindowModel : public QAbstractTableModel {
+class TableWindowModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     static constexpr int ChunkRows = 64;
@@ -31,6 +32,7 @@ public:
     ~TableWindowModel() override;
 
     void setDataSource(TwwDataSource *source);
+    TwwDataSource *dataSource() const { return source_; }
     // Empty: every field of the table, in table order.
     void setColumns(const QList<GridColumn> &columns);
     void setReadOnly(bool on);

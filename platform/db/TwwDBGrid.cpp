@@ -2,25 +2,36 @@
 
 #include "BoxService.h"
 #include "DatabaseMessages.h"
+#include "TwwDataSource.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 // In-place editor bounded by the width of the cell's field.
-class FieldCellDelegate : public QStyledItemDelegate {
+class FieldCellDelegate : public QStyledItemDelegate
+{
 public:
-    FieldCellDelegate(TableWindowModel &model, QObject *parent) : QStyledItemDelegate(parent), model_(model) {}
+    FieldCellDelegate(TableWindowModel &model, QObject *parent)
+        : QStyledItemDelegate(parent), model_(model)
+    {
+    }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
     {
         QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        openEditor = editor;
         if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             const int width = model_.fieldSize(index.column());
             if (width > 0)
@@ -28,6 +39,9 @@ public:
         }
         return editor;
     }
+
+    // The in-place editor while one is open.
+    mutable QPointer<QWidget> openEditor;
 
 private:
     TableWindowModel &model_;
@@ -52,7 +66,45 @@ TwwDBGrid::TwwDBGrid(BoxService &boxes, QWidget *parent) : QTableView(parent), b
 
 void TwwDBGrid::setDataSource(TwwDataSource *source)
 {
+    disconnect(updateConnection_);
     model_.setDataSource(source);
+    // Text typed into an open cell reaches the record before a post, wherever the post comes from.
+    if (source != nullptr)
+        updateConnection_ =
+            connect(source, &TwwDataSource::updateRecord, this, &TwwDBGrid::commitOpenEditor);
+}
+
+void TwwDBGrid::commitOpenEditor()
+{
+    auto *delegate = static_cast<FieldCellDelegate *>(itemDelegate());
+    if (delegate->openEditor != nullptr && state() == QAbstractItemView::EditingState)
+        commitData(delegate->openEditor);
+}
+
+void TwwDBGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                            const QList<int> &roles)
+{
+    // The record changing under an open cell (an edit starting, another control writing) must
+    // not replace what the operator is typing there.
+    auto *delegate = static_cast<FieldCellDelegate *>(itemDelegate());
+    if (delegate->openEditor != nullptr && state() == QAbstractItemView::EditingState &&
+        topLeft == bottomRight && topLeft == currentIndex()) {
+        viewport()->update();
+        return;
+    }
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+}
+
+void TwwDBGrid::focusOutEvent(QFocusEvent *event)
+{
+    QTableView::focusOutEvent(event);
+    // Focus moving into the grid's own cell editor is not leaving the grid.
+    if (!cancelOnExit_ || isAncestorOf(QApplication::focusWidget()))
+        return;
+    TwwDataSource *source = model_.dataSource();
+    TwwTable *table = source != nullptr ? source->dataSet() : nullptr;
+    if (table != nullptr && table->state() == DataSetState::Insert && !table->modified())
+        table->cancel();
 }
 
 void TwwDBGrid::setColumns(const QList<GridColumn> &columns)
@@ -111,8 +163,8 @@ void TwwDBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         if (isReadOnly())
             return;
-        const BoxRequest ask{BoxKind::Confirmation, messages::confirmCaption(), messages::deleteRecordQuestion(),
-                             BoxButtons::OkCancel};
+        const BoxRequest ask{BoxKind::Confirmation, messages::confirmCaption(),
+                             messages::deleteRecordQuestion(), BoxButtons::OkCancel};
         if (boxes_->show(ask) == BoxButton::Ok)
             model_.deleteCurrent();
         return;

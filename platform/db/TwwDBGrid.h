@@ -7,11 +7,13 @@
 
 #include <QTableView>
 
-namespace db {
+namespace db
+{
 
 class BoxService;
 
-class TwwDBGrid : public QTableView {
+class TwwDBGrid : public QTableView
+{
     Q_OBJECT
 public:
     TwwDBGrid(BoxService &boxes, QWidget *parent = nullptr);
@@ -22,6 +24,8 @@ public:
     bool isReadOnly() const { return model_.isReadOnly(); }
     // Clicking selects the whole row instead of one cell.
     void setRowSelect(bool on);
+    // Leaving the grid abandons a new record that nothing was typed into.
+    void setCancelOnExit(bool on) { cancelOnExit_ = on; }
     TableWindowModel &windowModel() { return model_; }
 
 signals:
@@ -31,15 +35,21 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles) override;
 
 private:
     void followDataSet(int row);
     void applyColumnWidths();
     void onScrolled(int value);
+    void commitOpenEditor();
 
     BoxService *boxes_;
     TableWindowModel model_;
     bool following_ = false;
+    bool cancelOnExit_ = false;
+    QMetaObject::Connection updateConnection_;
 };
 
 } // namespace db

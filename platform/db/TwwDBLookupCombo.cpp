@@ -9,9 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 constexpr int ListChunk = 256;
 
@@ -28,11 +30,21 @@ TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
     setCompleter(completer_);
     lineEdit()->installEventFilter(this);
     completer_->popup()->installEventFilter(this);
-    connect(lineEdit(), &QLineEdit::textChanged, this, &TwwDBLookupCombo::change);
+    // The operator's changes report their change themselves, once the lookup data set stands on
+    // the chosen record, so that a change handler sees the new record current.
+    connect(lineEdit(), &QLineEdit::textChanged, this, [this] {
+        if (refreshing_ || operatorChange_)
+            return;
+        // A value the combo box put in from its own list: stand on it before reporting.
+        if (!settingText_)
+            if (const int match = findExact(text()); match >= 0)
+                positionOn(match);
+        emit change();
+    });
     connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBLookupCombo::onTextEdited);
     connect(this, &QComboBox::activated, this, &TwwDBLookupCombo::choose);
-    connect(completer_, qOverload<const QModelIndex &>(&QCompleter::activated), this,
-            [this](const QModelIndex &index) { choose(index.row()); });
+    connect(completer_, qOverload<const QString &>(&QCompleter::activated), this,
+            [this](const QString &chosen) { choose(findExact(chosen)); });
     link_->setPendingText([this] { return text(); });
     connect(link_, &FieldDataLink::reload, this, &TwwDBLookupCombo::reloadFromField);
 }
@@ -44,7 +56,8 @@ void TwwDBLookupCombo::setLookupTable(TwwTable *table)
     disconnect(lookupConnection_);
     lookup_ = table;
     if (table != nullptr)
-        lookupConnection_ = connect(table, &TwwTable::recordsChanged, this, &TwwDBLookupCombo::refreshList);
+        lookupConnection_ =
+            connect(table, &TwwTable::recordsChanged, this, &TwwDBLookupCombo::refreshList);
     refreshList();
 }
 
@@ -52,6 +65,12 @@ void TwwDBLookupCombo::setLookupField(const QString &field)
 {
     lookupField_ = field;
     refreshList();
+}
+
+void TwwDBLookupCombo::setDropDownCount(int rows)
+{
+    setMaxVisibleItems(rows);
+    completer_->setMaxVisibleItems(rows);
 }
 
 void TwwDBLookupCombo::setDataSource(TwwDataSource *source)
@@ -83,24 +102,46 @@ bool TwwDBLookupCombo::hasSelectedText() const
 
 void TwwDBLookupCombo::refreshList()
 {
-    const QString keep = text();
-    settingText_ = true;
-    clear();
+    if (refreshing_)
+        return;
+    QList<QPair<QString, std::uint32_t>> items;
     if (lookup_ != nullptr && lookup_->isActive() && !lookupField_.isEmpty()) {
         TField *field = lookup_->findField(lookupField_);
-        const int column = field != nullptr ? static_cast<int>(lookup_->fields().indexOf(field)) : -1;
+        const int column =
+            field != nullptr ? static_cast<int>(lookup_->fields().indexOf(field)) : -1;
         std::uint32_t from = 0;
         while (column >= 0) {
             const QList<RowSnapshot> rows = lookup_->readRows(from, true, ListChunk);
             for (const RowSnapshot &row : rows)
-                addItem(row.values.value(column), QVariant::fromValue(row.recNo));
+                items.append({row.values.value(column), row.recNo});
             if (rows.size() < ListChunk)
                 break;
             from = rows.last().recNo;
         }
     }
-    lineEdit()->setText(keep);
-    settingText_ = false;
+    bool same = items.size() == count();
+    for (int i = 0; same && i < count(); ++i)
+        same =
+            itemText(i) == items[i].first && itemData(i).value<std::uint32_t>() == items[i].second;
+    if (same)
+        return;
+    // Rebuilding the list must not disturb the operator's typing: the text, caret and selection
+    // stay, and no change or close-up is reported for it.
+    QLineEdit *edit = lineEdit();
+    const QString keep = edit->text();
+    const int caret = edit->cursorPosition();
+    const int selectionStart = edit->selectionStart();
+    const int selectionLength = static_cast<int>(edit->selectedText().size());
+    refreshing_ = true;
+    clear();
+    for (const auto &[text, recNo] : items)
+        addItem(text, QVariant::fromValue(recNo));
+    edit->setText(keep);
+    if (selectionStart >= 0)
+        edit->setSelection(selectionStart, selectionLength);
+    else
+        edit->setCursorPosition(caret);
+    refreshing_ = false;
 }
 
 bool TwwDBLookupCombo::isListShown() const
@@ -135,14 +176,23 @@ void TwwDBLookupCombo::dropDown()
 bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == completer_->popup() && event->type() == QEvent::Hide) {
-        emit closeUp();
+        if (!refreshing_)
+            emit closeUp();
         return false;
     }
+    if (watched == lineEdit() && event->type() == QEvent::FocusOut)
+        link_->updateRecord();
     if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         const QString typed = key->text();
-        if (typed.size() == 1 && typed.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (typed.size() == 1 && typed.at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             typeCharacter(typed.at(0));
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) {
+            editByKey(key);
             return true;
         }
     }
@@ -169,29 +219,63 @@ void TwwDBLookupCombo::typeCharacter(QChar c)
     if (listOnly_) {
         // The typed text up to the caret must start a listed value, which then stands in the box
         // with its untyped rest selected.
-        const QString prefix = typed.left(caret);
-        const int match = findPrefix(prefix);
+        const int match = findPrefix(typed.left(caret));
         if (match < 0)
             return;
         const QString item = itemText(match);
-        edit->setText(item);
-        edit->setSelection(caret, static_cast<int>(item.size()) - caret);
         positionOn(match);
+        showOperatorText(item, caret, static_cast<int>(item.size()) - caret);
     } else {
-        edit->setText(typed);
-        edit->setCursorPosition(caret);
+        if (TField *field = link_->field(); field != nullptr &&
+                                            field->kind() == FieldKind::Character &&
+                                            typed.size() > field->size())
+            return;
         if (const int match = findExact(typed); match >= 0)
             positionOn(match);
+        showOperatorText(typed, caret, 0);
     }
+    dropDown();
+}
+
+void TwwDBLookupCombo::editByKey(QKeyEvent *key)
+{
+    if (link_->dataSource() != nullptr && !link_->edit())
+        return;
+    const QString before = text();
+    operatorChange_ = true;
+    static_cast<QObject *>(lineEdit())->event(key);
+    operatorChange_ = false;
+    if (text() == before)
+        return;
+    if (const int match = findExact(text()); match >= 0)
+        positionOn(match);
     if (link_->dataSource() != nullptr)
         link_->setModified(true);
-    dropDown();
+    emit change();
+}
+
+// Puts the operator's text into the box, after the lookup data set was positioned for it.
+void TwwDBLookupCombo::showOperatorText(const QString &shown, int selectionStart,
+                                        int selectionLength)
+{
+    const bool changed = shown != text();
+    operatorChange_ = true;
+    lineEdit()->setText(shown);
+    if (selectionLength > 0)
+        lineEdit()->setSelection(selectionStart, selectionLength);
+    else
+        lineEdit()->setCursorPosition(selectionStart);
+    operatorChange_ = false;
+    if (link_->dataSource() != nullptr)
+        link_->setModified(true);
+    if (changed)
+        emit change();
 }
 
 void TwwDBLookupCombo::onTextEdited(const QString &text)
 {
-    // Deletions and pastes; typed characters come through typeCharacter.
-    if (settingText_)
+    // Text that arrived without a key (the context menu, a drop).
+    if (settingText_ || operatorChange_)
         return;
     if (link_->dataSource() != nullptr && !link_->edit()) {
         reloadFromField();
@@ -211,13 +295,10 @@ void TwwDBLookupCombo::choose(int index)
         reloadFromField();
         return;
     }
-    if (text() != itemText(index))
-        lineEdit()->setText(itemText(index));
     positionOn(index);
-    if (link_->dataSource() != nullptr) {
-        link_->setModified(true);
-        link_->updateRecord();
-    }
+    const QString item = itemText(index);
+    showOperatorText(item, static_cast<int>(item.size()), 0);
+    link_->updateRecord();
 }
 
 void TwwDBLookupCombo::positionOn(int index)
@@ -240,7 +321,7 @@ void TwwDBLookupCombo::hidePopup()
 {
     const bool wasShown = view()->isVisible();
     QComboBox::hidePopup();
-    if (wasShown)
+    if (wasShown && !refreshing_)
         emit closeUp();
 }
 

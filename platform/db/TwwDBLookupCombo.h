@@ -9,17 +9,19 @@
 
 #include <QComboBox>
 #include <QPointer>
-
 #include <functional>
 
 class QCompleter;
+class QKeyEvent;
 
-namespace db {
+namespace db
+{
 
 class FieldDataLink;
 class TwwDataSource;
 
-class TwwDBLookupCombo : public QComboBox {
+class TwwDBLookupCombo : public QComboBox
+{
     Q_OBJECT
 public:
     explicit TwwDBLookupCombo(QWidget *parent = nullptr);
@@ -30,6 +32,8 @@ public:
     void setLookupField(const QString &field);
     void setListOnly(bool on) { listOnly_ = on; }
     bool listOnly() const { return listOnly_; }
+    // Rows the drop-down list shows at once.
+    void setDropDownCount(int rows);
     // The field of a second data set that the box shows and edits (none by default).
     void setDataSource(TwwDataSource *source);
     void setDataField(const QString &field);
@@ -41,7 +45,10 @@ public:
 
     // Called with each character the operator types, before the box takes it; the handler may
     // replace it, or set it to the null character to drop it.
-    void setKeyPressHandler(std::function<void(QChar &)> handler) { keyPress_ = std::move(handler); }
+    void setKeyPressHandler(std::function<void(QChar &)> handler)
+    {
+        keyPress_ = std::move(handler);
+    }
 
     // Reads the list again from the lookup data set.
     void refreshList();
@@ -61,6 +68,8 @@ protected:
 
 private:
     void typeCharacter(QChar c);
+    void editByKey(QKeyEvent *key);
+    void showOperatorText(const QString &shown, int selectionStart, int selectionLength);
     void onTextEdited(const QString &text);
     void choose(int index);
     void positionOn(int index);
@@ -77,6 +86,8 @@ private:
     std::function<void(QChar &)> keyPress_;
     QMetaObject::Connection lookupConnection_;
     bool settingText_ = false;
+    bool refreshing_ = false;
+    bool operatorChange_ = false;
 };
 
 } // namespace db

@@ -3,7 +3,8 @@
 #include "TField.h"
 #include "TwwTable.h"
 
-namespace db {
+namespace db
+{
 
 TwwDataSource::TwwDataSource(QObject *parent) : QObject(parent) {}
 
@@ -12,12 +13,18 @@ void TwwDataSource::setDataSet(TwwTable *table)
     disconnect(dataConnection_);
     disconnect(stateConnection_);
     disconnect(updateConnection_);
+    disconnect(recordsConnection_);
     table_ = table;
     if (table != nullptr) {
         dataConnection_ = connect(table, &TwwTable::dataChanged, this, &TwwDataSource::dataChange);
-        stateConnection_ = connect(table, &TwwTable::stateChanged, this, &TwwDataSource::stateChange);
-        updateConnection_ = connect(table, &TwwTable::updateRecord, this, &TwwDataSource::updateRecord);
+        stateConnection_ =
+            connect(table, &TwwTable::stateChanged, this, &TwwDataSource::stateChange);
+        updateConnection_ =
+            connect(table, &TwwTable::updateRecord, this, &TwwDataSource::updateRecord);
+        recordsConnection_ =
+            connect(table, &TwwTable::recordsChanged, this, &TwwDataSource::recordsChange);
     }
+    emit recordsChange();
     emit dataChange(nullptr);
     emit stateChange();
 }

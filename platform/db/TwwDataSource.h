@@ -8,10 +8,11 @@
 #include <QObject>
 #include <QPointer>
 
-namespace db {
+namespace db
+{
 
-
-class TwwDataSource : public QObject {
+class TwwDataSource : public QObject
+{
     Q_OBJECT
 public:
     explicit TwwDataSource(QObject *parent = nullptr);
@@ -33,6 +34,8 @@ signals:
     void stateChange();
     // Controls write the text the operator typed into their fields.
     void updateRecord();
+    // Records were added, removed or re-read (views of several rows read again).
+    void recordsChange();
 
 private:
     QPointer<TwwTable> table_;
@@ -40,6 +43,7 @@ private:
     QMetaObject::Connection dataConnection_;
     QMetaObject::Connection stateConnection_;
     QMetaObject::Connection updateConnection_;
+    QMetaObject::Connection recordsConnection_;
 };
 
 } // namespace db

@@ -4,16 +4,17 @@
 #include "TApolloEnv.h"
 #include "TField.h"
 #include "TableText.h"
-
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/Table.h"
 #include "platform/xbase/WorkAreas.h"
 
 #include <QFileInfo>
 
-namespace db {
+namespace db
+{
 
-namespace {
+namespace
+{
 
 FieldKind kindOf(xbase::FieldType type)
 {
@@ -250,17 +251,22 @@ bool TwwTable::next()
         return false;
     if (recNo_ == 0)
         return true;
+    if (!stepForward())
+        return false;
+    emit dataChanged(nullptr);
+    return true;
+}
+
+// One record on from the cursor's record; past the last one the data set stays on the last.
+bool TwwTable::stepForward()
+{
     auto moved = cursor()->skip(1);
     if (!moved)
         return failed(moved.message());
-    if (cursor()->eof()) {
-        if (!leaveEnd())
-            return false;
-    } else {
-        loadCurrent();
-        bof_ = eof_ = false;
-    }
-    emit dataChanged(nullptr);
+    if (cursor()->eof())
+        return leaveEnd();
+    loadCurrent();
+    bof_ = eof_ = false;
     return true;
 }
 
@@ -284,10 +290,15 @@ bool TwwTable::gotoRecord(std::uint32_t recNo)
 {
     if (!checkActive() || !checkBrowseMode())
         return false;
-    if (xbase::Status s = cursor()->goTo(recNo); !s)
+    xbase::Cursor *c = cursor();
+    if (xbase::Status s = c->goTo(recNo); !s)
         return failed(s.message());
-    if (cursor()->eof())
-        return leaveEnd();
+    // GO reaches any record; the data set only shows those its view holds.
+    if (c->eof() || c->recordNumber() != recNo || (c->hideDeleted() && c->isDeleted())) {
+        if (recNo_ != 0)
+            (void)c->goTo(recNo_);
+        return false;
+    }
     loadCurrent();
     bof_ = eof_ = false;
     emit dataChanged(nullptr);
@@ -466,16 +477,8 @@ bool TwwTable::deleteRecord()
         return failed(s.message());
     setState(DataSetState::Browse);
     // Go on to the next record, or the last one when the deleted record was the last.
-    auto moved = c->skip(1);
-    if (!moved)
-        return failed(moved.message());
-    if (c->eof()) {
-        if (!leaveEnd())
-            return false;
-    } else {
-        loadCurrent();
-        bof_ = eof_ = false;
-    }
+    if (!stepForward())
+        return false;
     emit recordsChanged();
     emit dataChanged(nullptr);
     return true;

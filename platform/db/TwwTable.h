@@ -11,17 +11,18 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 class Cursor;
 }
 
-namespace db {
+namespace db
+{
 
 class TApolloEnv;
 
@@ -33,7 +34,8 @@ struct RowSnapshot {
     QList<QString> values;
 };
 
-class TwwTable : public QObject {
+class TwwTable : public QObject
+{
     Q_OBJECT
 public:
     explicit TwwTable(TApolloEnv &env, QObject *parent = nullptr);
@@ -62,7 +64,7 @@ public:
     bool prior();
     bool next();
     bool last();
-    // Makes record recNo current, as long as the data set shows it.
+    // Makes record recNo current; false (and no move) for a record the data set does not show.
     bool gotoRecord(std::uint32_t recNo);
     bool bof() const { return bof_; }
     bool eof() const { return eof_; }
@@ -76,7 +78,10 @@ public:
     void cancel();
     bool deleteRecord();
     DataSetState state() const { return state_; }
-    bool isEditing() const { return state_ == DataSetState::Edit || state_ == DataSetState::Insert; }
+    bool isEditing() const
+    {
+        return state_ == DataSetState::Edit || state_ == DataSetState::Insert;
+    }
     bool modified() const { return modified_; }
 
     // Field objects by name regardless of case. Before the table is opened this makes the field
@@ -134,6 +139,7 @@ private:
     void bindFields();
     bool writeBuffer();
     bool leaveEnd();
+    bool stepForward();
     RowSnapshot snapshot() const;
 
     TApolloEnv *env_;

@@ -27,9 +27,10 @@ public:
         return Status::ok();
     }
 
-    // Walks the tree of `name`; with `records`, every record 1..records exactly once.
+    // Walks the tree of `name`; with `records`, no record outside 1..records or indexed twice,
+    // and unless `partial` (a tag with a FOR condition) every one of them indexed.
     Status run(const std::string &name, std::uint32_t root, std::uint16_t keyLength,
-               std::optional<std::uint32_t> records)
+               std::optional<std::uint32_t> records, bool partial = false)
     {
         name_ = name;
         struct Pending {
@@ -105,7 +106,7 @@ public:
                 previousLeaf = *loaded;
             }
             if (*leafLevel) {
-                if (records && keys != *records)
+                if (records && !partial && keys != *records)
                     return fail(std::to_string(keys) + " keys for " + std::to_string(*records) +
                                 " records");
                 return Status::ok();
@@ -143,7 +144,8 @@ Status CdxIndex::check(std::optional<std::uint32_t> recordCount)
             if (Status s = walker.claim(info.headerOffset + half, "the header of " + info.name);
                 !s)
                 return s;
-        if (Status s = walker.run(info.name, trees_[i]->root(), info.keyLength, recordCount);
+        if (Status s = walker.run(info.name, trees_[i]->root(), info.keyLength, recordCount,
+                                  !info.forExpression.empty());
             !s)
             return s;
     }

@@ -234,7 +234,7 @@ Result<std::size_t> CdxIndex::addTag(std::string_view name, std::string_view key
     pager_->putHeader(headerOffset, bytes);
     cdx::Node empty;
     empty.root = true;
-    pager_->putNode(*root, empty, keyLength);
+    pager_->putNode(*root, std::move(empty), keyLength);
     if (Status s = directory_->insert(key, headerOffset); !s) {
         pager_->discard();
         return s;
@@ -317,7 +317,7 @@ Status CdxIndex::rebuild(std::uint32_t maxRecno,
         cdx::Node root;
         root.root = true;
         root.entries = std::move(directory);
-        pager_->putNode(kDirectoryRoot, root, cdx::kDirectoryKeyLength);
+        pager_->putNode(kDirectoryRoot, std::move(root), cdx::kDirectoryKeyLength);
     } else {
         std::uint32_t largest = 0;
         for (const cdx::Entry &e : directory)

@@ -64,22 +64,27 @@ public:
     Result<std::size_t> addTag(std::string_view name, std::string_view keyExpression,
                                std::string_view forExpression, std::uint16_t keyLength);
     // Fills an empty tag in one pass: `feed` hands every (key, record) pair, in order, to the
-    // builder. Faster than inserting one by one.
+    // builder. Faster than inserting one by one. Commit (or discard) afterwards.
     Status fillTag(std::size_t tagNo, std::uint32_t maxRecno,
                    const std::function<Status(cdx::BulkBuilder &)> &feed);
     // Re-index: rewrites the whole file with the same tags (names, expressions, key lengths),
-    // each built from what `feed` hands over for it. Exclusive use only.
+    // each built from what `feed` hands over for it, and commits. Exclusive use only. A failure
+    // part way leaves the file incomplete (the message says so): re-index again.
     Status rebuild(std::uint32_t maxRecno,
                    const std::function<Status(std::size_t tagNo, cdx::BulkBuilder &)> &feed);
 
+    // True when another writer changed the file (every cached page dropped, the directory
+    // re-read).
     Result<bool> refresh();
+    // Puts the change on disk: changed pages, free list, change counter + 1, fdatasync.
     Status commit();
+    // Forgets every change since the last commit.
     void discard();
     std::uint32_t changeCounter() const;
 
     // Every rule of the format, for every tree: key order, sibling links, separators, counts,
     // depths, pages used twice, the free list; and with `recordCount`, that every tag holds
-    // each record 1..recordCount exactly once.
+    // each record 1..recordCount exactly once (a tag with a FOR condition: at most once).
     Status check(std::optional<std::uint32_t> recordCount = std::nullopt);
 
     cdx::Pager &pager() { return *pager_; }

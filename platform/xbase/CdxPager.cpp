@@ -2,7 +2,6 @@
 
 #include "platform/xbase/CdxEndian.h"
 
-#include <cassert>
 #include <cstring>
 
 namespace xbase::cdx {
@@ -53,7 +52,9 @@ Status Pager::load()
 
 Result<bool> Pager::refresh()
 {
-    assert(!changed_);
+    // A change still pending when the lock is taken again never made it to its commit.
+    if (changed_)
+        discard();
     std::array<std::uint8_t, 12> head{};
     if (Status s = store_.read(0, head); !s)
         return s;
@@ -99,7 +100,7 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     return shared;
 }
 
-void Pager::putNode(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
+void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                     std::uint32_t minRecnoCapacity)
 {
     PageCache::Page page;
@@ -107,7 +108,7 @@ void Pager::putNode(std::uint32_t offset, const Node &node, std::uint16_t keyLen
     pages_.write(offset, page);
     if (nodes_.size() >= nodeCapacity_)
         nodes_.clear();
-    nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(node)};
+    nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(std::move(node))};
     changed_ = true;
     ++generation_;
 }

@@ -29,6 +29,7 @@ public:
     // Reads the file's size and the stamp at its start; fails on a file no index can be.
     Status load();
     // Re-reads the stamp; true (and every cache dropped) when another writer changed the file.
+    // A change left uncommitted (its commit failed) is discarded first.
     Result<bool> refresh();
 
     // Bumped whenever a cached node may have changed; cursors compare it to trust their leaf.
@@ -41,7 +42,7 @@ public:
     Status checkNodeOffset(std::uint32_t offset, std::string_view what) const;
 
     Result<std::shared_ptr<const Node>> node(std::uint32_t offset, std::uint16_t keyLength);
-    void putNode(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
+    void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                  std::uint32_t minRecnoCapacity = 0);
     // Writes a node straight to the file, bypassing the caches (bulk builds, whose pages would
     // otherwise all stay pinned as dirty until the commit).

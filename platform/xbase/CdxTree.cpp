@@ -1,7 +1,6 @@
 #include "platform/xbase/CdxTree.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace xbase::cdx {
 
@@ -119,6 +118,20 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd)
     }
 }
 
+// Down to the first entry >= (key, recno); returns the key padded to the key length.
+Result<std::string> Tree::locate(std::string_view key, std::uint32_t recno,
+                                 std::vector<Step> &path, bool &pastEnd)
+{
+    Result<std::string> padded = fitKey(key);
+    if (!padded)
+        return padded;
+    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
+                           pastEnd);
+        !s)
+        return s;
+    return padded;
+}
+
 void Tree::place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const
 {
     cursor.key = entry.key;
@@ -126,6 +139,34 @@ void Tree::place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Ent
     cursor.leaf = leaf;
     cursor.slot = static_cast<std::uint32_t>(slot);
     cursor.generation = pager_.generation();
+}
+
+// Moves from a leaf to its right (or left) sibling, which must be a leaf whose keys lie beyond
+// the ones left behind: anything else is a loop or a crossed link. False at the end of the chain.
+Result<bool> Tree::hop(std::uint32_t &offset, std::shared_ptr<const Node> &node, bool rightward,
+                       std::size_t hopsSoFar)
+{
+    if ((rightward ? node->right : node->left) == kNoPage)
+        return false;
+    if (hopsSoFar > 2) // only empty leaves make a walk hop twice, and there are none
+        return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
+                             std::to_string(offset));
+    const std::shared_ptr<const Node> from = node;
+    offset = rightward ? node->right : node->left;
+    Result<std::shared_ptr<const Node>> next = pager_.node(offset, keyLength_);
+    if (!next)
+        return next.status();
+    node = *next;
+    if (!node->leaf)
+        return Status::error(pager_.fileName() + ": leaf sibling at offset " +
+                             std::to_string(offset) + " is not a leaf");
+    const Node &lower = rightward ? *from : *node;
+    const Node &upper = rightward ? *node : *from;
+    if (!lower.entries.empty() && !upper.entries.empty() &&
+        !entryLess(lower.entries.back(), upper.entries.front().key, upper.entries.front().recno))
+        return Status::error(pager_.fileName() + ": leaf at offset " + std::to_string(offset) +
+                             " is out of order with its neighbour");
+    return true;
 }
 
 // After a descent: stand on the leaf entry the path ends at, or on the first entry of the next
@@ -138,27 +179,9 @@ Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
     std::shared_ptr<const Node> node = path.back().node;
     std::size_t slot = path.back().index;
     for (std::size_t hops = 0; slot >= node->entries.size(); ++hops) {
-        if (node->right == kNoPage)
-            return false;
-        if (hops > 2)
-            return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
-                                 std::to_string(offset));
-        const std::shared_ptr<const Node> from = node;
-        offset = node->right;
-        Result<std::shared_ptr<const Node>> next = pager_.node(offset, keyLength_);
-        if (!next)
-            return next.status();
-        node = *next;
-        if (!node->leaf)
-            return Status::error(pager_.fileName() + ": leaf sibling at offset " +
-                                 std::to_string(offset) + " is not a leaf");
-        // Keys only grow along the chain; anything else is a loop or a crossed link.
-        if (!from->entries.empty() && !node->entries.empty() &&
-            !entryLess(from->entries.back(), node->entries.front().key,
-                       node->entries.front().recno))
-            return Status::error(pager_.fileName() + ": leaf at offset " +
-                                 std::to_string(offset) + " is out of order with its left "
-                                                          "neighbour");
+        Result<bool> moved = hop(offset, node, true, hops);
+        if (!moved || !*moved)
+            return moved;
         slot = 0;
     }
     place(cursor, offset, slot, node->entries[slot]);
@@ -245,10 +268,8 @@ Result<bool> Tree::prev(Cursor &cursor)
         bool pastEnd = false;
         const std::string key = cursor.key;
         const std::uint32_t recno = cursor.recno;
-        if (Status s = descend([&](const Entry &e) { return entryLess(e, key, recno); }, path,
-                               pastEnd);
-            !s)
-            return s;
+        if (Result<std::string> located = locate(key, recno, path, pastEnd); !located)
+            return located.status();
         if (pastEnd)
             return last(cursor);
         offset = path.back().offset;
@@ -256,26 +277,9 @@ Result<bool> Tree::prev(Cursor &cursor)
         slot = path.back().index;
     }
     for (std::size_t hops = 0; slot == 0; ++hops) {
-        if (node->left == kNoPage)
-            return false;
-        if (hops > 2)
-            return Status::error(pager_.fileName() + ": empty leaves chained at offset " +
-                                 std::to_string(offset));
-        const std::shared_ptr<const Node> from = node;
-        offset = node->left;
-        Result<std::shared_ptr<const Node>> n = pager_.node(offset, keyLength_);
-        if (!n)
-            return n.status();
-        node = *n;
-        if (!node->leaf)
-            return Status::error(pager_.fileName() + ": leaf sibling at offset " +
-                                 std::to_string(offset) + " is not a leaf");
-        if (!from->entries.empty() && !node->entries.empty() &&
-            !entryLess(node->entries.back(), from->entries.front().key,
-                       from->entries.front().recno))
-            return Status::error(pager_.fileName() + ": leaf at offset " +
-                                 std::to_string(offset) + " is out of order with its right "
-                                                          "neighbour");
+        Result<bool> moved = hop(offset, node, false, hops);
+        if (!moved || !*moved)
+            return moved;
         slot = node->entries.size();
     }
     if (slot > node->entries.size())
@@ -319,29 +323,21 @@ Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
 
 Result<bool> Tree::seekEntry(std::string_view key, std::uint32_t recno, Cursor &cursor)
 {
-    Result<std::string> padded = fitKey(key);
-    if (!padded)
-        return padded.status();
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
-                           pastEnd);
-        !s)
-        return s;
+    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    if (!padded)
+        return padded.status();
     return settle(path, pastEnd, cursor);
 }
 
 Status Tree::insert(std::string_view key, std::uint32_t recno)
 {
-    Result<std::string> padded = fitKey(key);
-    if (!padded)
-        return padded.status();
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
-                           pastEnd);
-        !s)
-        return s;
+    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    if (!padded)
+        return padded.status();
     const Step &leaf = path.back();
     std::vector<Entry> content = leaf.node->entries;
     std::size_t at = pastEnd ? content.size() : leaf.index;
@@ -356,15 +352,11 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
 
 Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)
 {
-    Result<std::string> padded = fitKey(key);
-    if (!padded)
-        return padded.status();
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
-                           pastEnd);
-        !s)
-        return s;
+    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    if (!padded)
+        return padded.status();
     const Step &leaf = path.back();
     if (pastEnd || leaf.index >= leaf.node->entries.size() ||
         !sameEntry(leaf.node->entries[leaf.index], Entry{*padded, recno, 0}))
@@ -389,8 +381,36 @@ Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
         copy.left = *left;
     if (right)
         copy.right = *right;
-    pager_.putNode(offset, copy, keyLength_);
+    pager_.putNode(offset, std::move(copy), keyLength_);
     return Status::ok();
+}
+
+// Writes `chunks` as consecutive nodes of one level between `left` and `right`: the first at
+// `first` when given, the others on new pages. Returns the entries that point to them.
+Result<std::vector<Entry>> Tree::writeSiblings(std::vector<std::vector<Entry>> &chunks, bool leaf,
+                                               std::optional<std::uint32_t> first,
+                                               std::uint32_t left, std::uint32_t right)
+{
+    std::vector<std::uint32_t> pages;
+    if (first)
+        pages.push_back(*first);
+    while (pages.size() < chunks.size()) {
+        Result<std::uint32_t> page = pager_.allocatePage();
+        if (!page)
+            return page.status();
+        pages.push_back(*page);
+    }
+    std::vector<Entry> separators;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        Node n;
+        n.leaf = leaf;
+        n.left = i == 0 ? left : pages[i - 1];
+        n.right = i + 1 == chunks.size() ? right : pages[i + 1];
+        n.entries = std::move(chunks[i]);
+        separators.push_back(separatorOf(n.entries, pages[i]));
+        pager_.putNode(pages[i], std::move(n), keyLength_);
+    }
+    return separators;
 }
 
 // Writes `content` as the new entries of the node at the end of `path`, splitting, freeing and
@@ -410,36 +430,23 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 root.leaf = old.leaf || chunks.empty();
                 if (!chunks.empty())
                     root.entries = std::move(chunks.front());
-                pager_.putNode(step.offset, root, keyLength_);
+                pager_.putNode(step.offset, std::move(root), keyLength_);
                 return collapseRoot();
             }
             // The root splits: its entries move to new pages, and it rises one level, as many
             // times as it takes.
             bool leaf = old.leaf;
             while (chunks.size() > 1) {
-                std::vector<std::uint32_t> pages;
-                for (std::size_t i = 0; i < chunks.size(); ++i) {
-                    Result<std::uint32_t> page = pager_.allocatePage();
-                    if (!page)
-                        return page.status();
-                    pages.push_back(*page);
-                }
-                std::vector<Entry> above;
-                for (std::size_t i = 0; i < chunks.size(); ++i) {
-                    Node n;
-                    n.leaf = leaf;
-                    n.left = i == 0 ? kNoPage : pages[i - 1];
-                    n.right = i + 1 == chunks.size() ? kNoPage : pages[i + 1];
-                    n.entries = std::move(chunks[i]);
-                    above.push_back(separatorOf(n.entries, pages[i]));
-                    pager_.putNode(pages[i], n, keyLength_);
-                }
+                Result<std::vector<Entry>> above =
+                    writeSiblings(chunks, leaf, std::nullopt, kNoPage, kNoPage);
+                if (!above)
+                    return above.status();
                 leaf = false;
-                chunks = partition(std::move(above), false, keyLength_, appendAtEnd);
+                chunks = partition(std::move(above).value(), false, keyLength_, appendAtEnd);
             }
             root.leaf = false;
             root.entries = std::move(chunks.front());
-            pager_.putNode(step.offset, root, keyLength_);
+            pager_.putNode(step.offset, std::move(root), keyLength_);
             return Status::ok();
         }
 
@@ -454,26 +461,21 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 return s;
             pager_.releasePage(step.offset);
             above.erase(slot);
+        } else if (Result<bool> merged = chunks.size() == 1 ? mergeIfSparse(step, parent.index,
+                                                                             chunks.front(), above)
+                                                            : Result<bool>(false);
+                   !merged) {
+            return merged.status();
+        } else if (*merged) {
+            // `above` already lost the entry of the page that was merged away.
         } else {
-            std::vector<std::uint32_t> pages{step.offset};
-            for (std::size_t i = 1; i < chunks.size(); ++i) {
-                Result<std::uint32_t> page = pager_.allocatePage();
-                if (!page)
-                    return page.status();
-                pages.push_back(*page);
-            }
-            std::vector<Entry> separators;
-            for (std::size_t i = 0; i < chunks.size(); ++i) {
-                Node n;
-                n.leaf = old.leaf;
-                n.left = i == 0 ? old.left : pages[i - 1];
-                n.right = i + 1 == chunks.size() ? old.right : pages[i + 1];
-                n.entries = std::move(chunks[i]);
-                separators.push_back(separatorOf(n.entries, pages[i]));
-                pager_.putNode(pages[i], n, keyLength_);
-            }
-            if (pages.size() > 1)
-                if (Status s = relink(old.right, pages.back(), std::nullopt); !s)
+            Result<std::vector<Entry>> written =
+                writeSiblings(chunks, old.leaf, step.offset, old.left, old.right);
+            if (!written)
+                return written.status();
+            const std::vector<Entry> &separators = *written;
+            if (separators.size() > 1)
+                if (Status s = relink(old.right, separators.back().child, std::nullopt); !s)
                     return s;
             const bool unchanged = separators.size() == 1 && sameEntry(*slot, separators[0]);
             if (unchanged)
@@ -484,6 +486,60 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
         content = std::move(above);
     }
     return Status::ok();
+}
+
+// A node left under a quarter full moves in with a neighbour under the same parent when the two
+// fit in one page, so that removals do not leave the tree full of nearly empty pages. (Only
+// sparse nodes merge: merging half-full ones would split again at the next insert.)
+Result<bool> Tree::mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
+                                 std::vector<Entry> &above)
+{
+    const Node &old = *step.node;
+    const bool sparse = old.leaf ? leafBytes(content, keyLength_) < kPageSize / 4
+                                 : content.size() < interiorCapacity(keyLength_) / 4;
+    if (!sparse)
+        return false;
+    const auto fits = [&](std::span<const Entry> all) {
+        return old.leaf ? leafFits(all, keyLength_) : all.size() <= interiorCapacity(keyLength_);
+    };
+    for (const bool right : {true, false}) {
+        if (right ? slot + 1 >= above.size() : slot == 0)
+            continue;
+        const std::uint32_t other = above[right ? slot + 1 : slot - 1].child;
+        if (other != (right ? old.right : old.left))
+            continue; // the links disagree with the parent: leave it to check()
+        Result<std::shared_ptr<const Node>> neighbour = pager_.node(other, keyLength_);
+        if (!neighbour)
+            return neighbour.status();
+        const Node &n = **neighbour;
+        if (n.leaf != old.leaf)
+            continue;
+        std::vector<Entry> all;
+        all.reserve(content.size() + n.entries.size());
+        const std::vector<Entry> &lower = right ? content : n.entries;
+        const std::vector<Entry> &upper = right ? n.entries : content;
+        all.insert(all.end(), lower.begin(), lower.end());
+        all.insert(all.end(), upper.begin(), upper.end());
+        if (!fits(all))
+            continue;
+        // The left page of the two keeps the entries; the right one is freed.
+        const std::uint32_t keep = right ? step.offset : other;
+        const std::uint32_t drop = right ? other : step.offset;
+        Node merged;
+        merged.leaf = old.leaf;
+        merged.left = right ? old.left : n.left;
+        merged.right = right ? n.right : old.right;
+        merged.entries = std::move(all);
+        if (Status s = relink(merged.right, keep, std::nullopt); !s)
+            return s;
+        const std::size_t keptSlot = right ? slot : slot - 1;
+        above[keptSlot] = separatorOf(merged.entries, keep);
+        above.erase(above.begin() + static_cast<std::ptrdiff_t>(keptSlot + 1));
+        pager_.putNode(keep, std::move(merged), keyLength_);
+        pager_.releasePage(drop);
+        return true;
+    }
+    return false;
 }
 
 // A root with a single child takes over the child's entries, so the tree loses a level.
@@ -502,7 +558,7 @@ Status Tree::collapseRoot()
         Node promoted = **child;
         promoted.root = true;
         promoted.left = promoted.right = kNoPage;
-        pager_.putNode(root_, promoted, keyLength_);
+        pager_.putNode(root_, std::move(promoted), keyLength_);
         pager_.releasePage(childOffset);
     }
     return Status::ok();

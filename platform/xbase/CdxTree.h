@@ -5,7 +5,8 @@
 // Interior entries carry the last (key, record) of their child. The root never moves, so other
 // programs that keep the header's root pointer stay right. A node that overflows is split (an
 // append at the far right end keeps the left node full, as a bulk build would); a node that
-// empties is freed and unlinked; a root left with one child takes over the child's entries.
+// empties is freed and unlinked, one left sparse merges with a neighbour when they fit in one
+// page; a root left with one child takes over the child's entries.
 
 #include "platform/xbase/CdxPager.h"
 
@@ -70,10 +71,19 @@ private:
     };
     template <typename Before>
     Status descend(Before before, std::vector<Step> &path, bool &pastEnd);
+    Result<std::string> locate(std::string_view key, std::uint32_t recno,
+                               std::vector<Step> &path, bool &pastEnd);
     Result<std::string> fitKey(std::string_view key) const;
     Result<bool> edge(Cursor &cursor, bool leftmost);
+    Result<bool> hop(std::uint32_t &offset, std::shared_ptr<const Node> &node, bool rightward,
+                     std::size_t hopsSoFar);
     Result<bool> settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor);
+    Result<std::vector<Entry>> writeSiblings(std::vector<std::vector<Entry>> &chunks, bool leaf,
+                                             std::optional<std::uint32_t> first,
+                                             std::uint32_t left, std::uint32_t right);
     Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd);
+    Result<bool> mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
+                               std::vector<Entry> &above);
     Status relink(std::uint32_t offset, std::optional<std::uint32_t> left,
                   std::optional<std::uint32_t> right);
     Status collapseRoot();

@@ -46,10 +46,15 @@ struct Cursor::Impl {
 
     Status load(std::uint32_t r)
     {
-        auto read = table->read(r);
-        if (!read)
-            return read.status();
-        record = std::move(*read);
+        // Read into the record in place: a walk then allocates nothing per step.
+        if (record.layout() != d().layout)
+            record = table->blankRecord();
+        if (Status s = d().readImage(r, record.mutableImage()); !s) {
+            record = table->blankRecord();
+            return s;
+        }
+        record.setRecordNumber(r);
+        record.clearPendingMemos();
         recno = r;
         eof = false;
         return Status::ok();
@@ -374,22 +379,18 @@ Result<std::uint64_t> Cursor::count()
     Impl &c = *impl_;
     if (Status s = c.d().dbf.refreshCount(); !s)
         return s;
-    if (!c.filtersRecords())
-        return std::uint64_t(c.table->recordCount());
-    const Bookmark here = bookmark();
-    const bool wasBof = c.bof;
+    const std::uint32_t records = c.table->recordCount();
+    if (!c.filtersRecords() || records == 0)
+        return std::uint64_t(records);
+    // Every record stands once in every tag, so the order does not matter: one pass over the
+    // file in record order.
     std::uint64_t n = 0;
-    if (Status s = goTop(); !s)
+    if (Status s = c.d().dbf.scan(1, records,
+                                  [&](std::uint32_t r, std::string_view image) {
+                                      n += c.visible(image, r) ? 1 : 0;
+                                  });
+        !s)
         return s;
-    while (!c.eof) {
-        ++n;
-        auto moved = skip(1);
-        if (!moved)
-            return moved.status();
-    }
-    if (Status s = goToBookmark(here); !s)
-        return s;
-    c.bof = wasBof;
     return n;
 }
 

@@ -15,8 +15,9 @@
 // Reaching row n in tag order cheaply (what a lazy grid model needs): skip(n) moves n visible
 // records through the index leaves without a search per step, and bookmark() /
 // goToBookmark() save and restore a position with one index descent. A grid keeps a bookmark
-// every few hundred rows and skips from the nearest one, so no request walks the whole table.
-// count() gives the number of visible records; it walks the view once.
+// every few hundred rows and skips from the nearest one, so no request walks the whole table;
+// RowIndex (RowIndex.h) does exactly that. count() gives the number of visible records in one
+// sequential pass over the table file.
 //
 // Field access by name is case-insensitive. Writes go straight to the table (locked, indexed and
 // on disk when the call returns); the cursor then stands on the written record.
@@ -84,7 +85,8 @@ public:
 
     Bookmark bookmark() const;
     Status goToBookmark(const Bookmark &bookmark);
-    // Number of visible records in the current view (walks it; the position is kept).
+    // Number of visible records in the current view (one pass over the table; the position is
+    // kept).
     Result<std::uint64_t> count();
 
     // --- seeking (tag order only) ---

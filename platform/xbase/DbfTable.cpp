@@ -1,5 +1,6 @@
 #include "platform/xbase/DbfTable.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -31,13 +32,9 @@ Status DbfTable::create(const std::string &path, const DbfHeader &header)
 
 Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
 {
-    auto file = File::open(path);
+    auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive
-                                                : File::LockMode::Shared);
-        !s)
-        return s;
     auto size = file->size();
     if (!size)
         return size.status();
@@ -103,6 +100,27 @@ Status DbfTable::readRecord(std::uint32_t record, std::string &image) const
     if (image[0] != ' ' && image[0] != '*')
         return Status::error(path() + ": damaged table: record " + std::to_string(record) +
                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+    return Status::ok();
+}
+
+Status DbfTable::scan(std::uint32_t first, std::uint32_t last,
+                      const std::function<void(std::uint32_t, std::string_view)> &visit) const
+{
+    if (first == 0 || last > header_.recordCount)
+        return Status::error(path() + ": records " + std::to_string(first) + " to " +
+                             std::to_string(last) + " are not all in the table");
+    const std::size_t length = header_.recordLength;
+    const std::uint32_t perChunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, (256u << 10) / length));
+    std::vector<std::uint8_t> chunk;
+    for (std::uint32_t r = first; r <= last;) {
+        const std::uint32_t n = std::min<std::uint32_t>(perChunk, last - r + 1);
+        chunk.resize(std::size_t(n) * length);
+        if (Status s = file_.readAt(recordOffset(r), chunk); !s)
+            return s;
+        for (std::uint32_t i = 0; i < n; ++i)
+            visit(r + i, std::string_view(reinterpret_cast<const char *>(chunk.data()) + i * length, length));
+        r += n;
+    }
     return Status::ok();
 }
 
@@ -222,7 +240,14 @@ Result<RangeLock> DbfTable::lockHeader()
 
 Result<RangeLock> DbfTable::lockRecord(std::uint32_t record)
 {
-    return RangeLock::take(file_, dbf::recordLockOffset(record), 1, File::LockMode::Exclusive);
+    // Another program may hold a record lock while its user edits the record: wait a while,
+    // never for ever.
+    auto lock = RangeLock::takeWithin(file_, dbf::recordLockOffset(record), 1,
+                                      File::LockMode::Exclusive, std::chrono::seconds(5));
+    if (!lock)
+        return Status::error(path() + ": record " + std::to_string(record) +
+                             " is locked by another user");
+    return lock;
 }
 
 } // namespace xbase

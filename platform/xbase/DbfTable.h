@@ -8,6 +8,7 @@
 #include "platform/xbase/Status.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
 
     Status readRecord(std::uint32_t record, std::string &image) const;
     Result<bool> readDeletedFlag(std::uint32_t record) const;
+    // Hands records first..last (images) to `visit` in file order, reading in large chunks.
+    Status scan(std::uint32_t first, std::uint32_t last,
+                const std::function<void(std::uint32_t record, std::string_view image)> &visit) const;
     // Rewrites an existing record.
     Status writeRecord(std::uint32_t record, std::string_view image, bool sync);
     Status writeDeletedFlag(std::uint32_t record, bool deleted, bool sync);

@@ -1,10 +1,12 @@
 #include "platform/xbase/FileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace xbase {
@@ -71,6 +73,16 @@ Result<File> File::open(const std::string &path, OpenMode mode)
         return Status::error(path + ": not a regular file");
     }
     return File(fd, path);
+}
+
+Result<File> File::openLocked(const std::string &path, LockMode mode)
+{
+    auto file = open(path);
+    if (!file)
+        return file.status();
+    if (Status s = file->lockOpenMode(mode); !s)
+        return s;
+    return file;
 }
 
 Result<File> File::create(const std::string &path, bool truncateExisting)
@@ -201,6 +213,20 @@ Status File::lockRange(std::uint64_t offset, std::uint64_t length, LockMode mode
                      wait);
 }
 
+Status File::lockRangeWithin(std::uint64_t offset, std::uint64_t length, LockMode mode,
+                             std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto pause = std::chrono::microseconds(100);
+    for (;;) {
+        Status s = lockRange(offset, length, mode, Wait::No);
+        if (s || std::chrono::steady_clock::now() >= deadline)
+            return s;
+        std::this_thread::sleep_for(pause);
+        pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
 Status File::unlockRange(std::uint64_t offset, std::uint64_t length)
 {
     return rangeLock(fd_, path_, F_UNLCK, offset, length, Wait::No);
@@ -218,6 +244,14 @@ Result<RangeLock> RangeLock::take(File &file, std::uint64_t offset, std::uint64_
                                   File::LockMode mode, File::Wait wait)
 {
     if (Status s = file.lockRange(offset, length, mode, wait); !s)
+        return s;
+    return RangeLock(&file, offset, length);
+}
+
+Result<RangeLock> RangeLock::takeWithin(File &file, std::uint64_t offset, std::uint64_t length,
+                                        File::LockMode mode, std::chrono::milliseconds patience)
+{
+    if (Status s = file.lockRangeWithin(offset, length, mode, patience); !s)
         return s;
     return RangeLock(&file, offset, length);
 }

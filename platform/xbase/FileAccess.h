@@ -13,6 +13,7 @@
 
 #include "platform/xbase/Status.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,6 +36,9 @@ public:
 
     // Opens an existing file. Fails (naming the path and the system's reason) if it is missing.
     static Result<File> open(const std::string &path, OpenMode mode = OpenMode::ReadWrite);
+    // Opens an existing file for reading and writing and takes its open-mode lock (see
+    // lockOpenMode): how a table's files are opened.
+    static Result<File> openLocked(const std::string &path, LockMode mode);
     // Creates a new file; fails if it already exists unless `truncateExisting`.
     static Result<File> create(const std::string &path, bool truncateExisting = false);
 
@@ -67,6 +71,10 @@ public:
     Status lockRange(std::uint64_t offset, std::uint64_t length, LockMode mode,
                      Wait wait = Wait::Yes);
     Status unlockRange(std::uint64_t offset, std::uint64_t length);
+    // Like lockRange, retrying for at most `patience` before reporting the conflict: for locks
+    // another program may hold for as long as its user edits a record.
+    Status lockRangeWithin(std::uint64_t offset, std::uint64_t length, LockMode mode,
+                           std::chrono::milliseconds patience);
 
     void close();
 
@@ -78,12 +86,19 @@ private:
     std::string path_;
 };
 
+inline File::LockMode openModeLock(bool exclusive)
+{
+    return exclusive ? File::LockMode::Exclusive : File::LockMode::Shared;
+}
+
 // Holds a byte-range lock for a scope; releases it on destruction.
 class RangeLock {
 public:
     RangeLock() = default;
     static Result<RangeLock> take(File &file, std::uint64_t offset, std::uint64_t length,
                                   File::LockMode mode, File::Wait wait = File::Wait::Yes);
+    static Result<RangeLock> takeWithin(File &file, std::uint64_t offset, std::uint64_t length,
+                                        File::LockMode mode, std::chrono::milliseconds patience);
     RangeLock(RangeLock &&other) noexcept;
     RangeLock &operator=(RangeLock &&other) noexcept;
     RangeLock(const RangeLock &) = delete;

@@ -39,12 +39,9 @@ Status FptMemo::create(const std::string &path, bool replace)
 
 Result<FptMemo> FptMemo::open(const std::string &path, bool exclusive)
 {
-    auto file = File::open(path);
+    auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive : File::LockMode::Shared);
-        !s)
-        return s;
     FptMemo memo(std::move(*file));
     if (Status s = memo.readHeader(); !s)
         return s;
@@ -68,10 +65,8 @@ Status FptMemo::readHeader()
     return Status::ok();
 }
 
-Result<std::string> FptMemo::read(std::uint32_t block)
+Result<FptMemo::Run> FptMemo::locate(std::uint32_t block)
 {
-    if (block == 0)
-        return std::string();
     const std::string where = file_.path() + ": damaged memo file: block " + std::to_string(block);
     const std::uint64_t start = std::uint64_t(block) * blockSize_;
     if (start < fpt::kHeaderSize)
@@ -99,13 +94,33 @@ Result<std::string> FptMemo::read(std::uint32_t block)
     if (start + 8 + length > *size)
         return Status::error(where + ": length " + std::to_string(length) +
                              " runs past the end of the file");
-    std::string text(length, '\0');
-    if (Status s = file_.readAt(start + 8, std::span<std::uint8_t>(
-                                               reinterpret_cast<std::uint8_t *>(text.data()),
-                                               text.size()));
+    return Run{start, length};
+}
+
+Result<std::string> FptMemo::read(std::uint32_t block)
+{
+    if (block == 0)
+        return std::string();
+    auto run = locate(block);
+    if (!run)
+        return run.status();
+    std::string text(run->length, '\0');
+    if (Status s = file_.readAt(run->start + 8, std::span<std::uint8_t>(
+                                                    reinterpret_cast<std::uint8_t *>(text.data()),
+                                                    text.size()));
         !s)
         return s;
     return text;
+}
+
+Result<std::uint32_t> FptMemo::blocksUsed(std::uint32_t block)
+{
+    if (block == 0)
+        return std::uint32_t(0);
+    auto run = locate(block);
+    if (!run)
+        return run.status();
+    return static_cast<std::uint32_t>(blocksFor(run->length, blockSize_));
 }
 
 Result<std::uint32_t> FptMemo::runBlocks(std::uint32_t block)

@@ -39,6 +39,8 @@ public:
     // the file or the next free block, a type other than 0..2, or a length running past the end
     // is refused as damage.
     Result<std::string> read(std::uint32_t block);
+    // How many blocks the memo starting at `block` takes (0 for block 0), checked as read() does.
+    Result<std::uint32_t> blocksUsed(std::uint32_t block);
     // Stores `text`, reusing `oldBlock`'s run when it fits. Returns the block to reference
     // (0 for an empty text). Synced to disk unless `sync` is false.
     Result<std::uint32_t> write(std::string_view text, std::uint32_t oldBlock, bool sync = true);
@@ -46,6 +48,11 @@ public:
 
 private:
     explicit FptMemo(File file) : file_(std::move(file)) {}
+    struct Run {
+        std::uint64_t start;
+        std::uint32_t length;
+    };
+    Result<Run> locate(std::uint32_t block);
     Status readHeader();
     Result<std::uint32_t> runBlocks(std::uint32_t block); // blocks used by the run at `block`
 

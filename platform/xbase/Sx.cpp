@@ -118,6 +118,8 @@ int SX_USE(const char *file, const char *alias, int openMode, int engineType)
                              openMode == SX_EXCLUSIVE ? ShareMode::Exclusive : ShareMode::Shared);
     if (!area)
         return fail(area.status());
+    if (openMode == SX_READONLY)
+        areas().table(*area)->setReadOnly(true);
     return succeed(*area);
 }
 

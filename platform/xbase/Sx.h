@@ -5,8 +5,8 @@
 // file or expression.
 //
 // Only engine type 2 (FoxPro table, compound index, memo file) exists; any other type is refused.
-// Open modes of SX_USE: 0 shared read/write, 1 shared read-only (opened shared; writes are not
-// refused by the engine), 2 exclusive.
+// Open modes of SX_USE: 0 shared read/write, 1 shared read-only (every change refused),
+// 2 exclusive.
 
 #include <cstdint>
 #include <string>

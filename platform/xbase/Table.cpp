@@ -4,12 +4,15 @@
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/TableImpl.h"
 
+#include <algorithm>
+
 namespace xbase {
 
 namespace {
 
-// Index changes an exclusive user with deferred sync gathers before writing them out.
-constexpr unsigned kDeferredIndexBatch = 512;
+// Index changes an exclusive user with deferred sync gathers before writing them out: few
+// enough that their pages stay well inside the page cache.
+constexpr unsigned kDeferredIndexBatch = 64;
 
 Status withFile(const std::string &file, const Status &s)
 {
@@ -20,11 +23,11 @@ Status withFile(const std::string &file, const Status &s)
 
 // --- Impl --------------------------------------------------------------------------------------
 
-Result<RangeLock> Table::Impl::lockIndexForRead()
+Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
 {
     if (!index || exclusive())
         return RangeLock();
-    auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Shared);
+    auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, lockMode);
     if (!lock)
         return lock.status();
     auto changed = index->refresh();
@@ -36,21 +39,8 @@ Result<RangeLock> Table::Impl::lockIndexForRead()
     return lock;
 }
 
-Result<RangeLock> Table::Impl::lockIndexForWrite()
-{
-    if (!index || exclusive())
-        return RangeLock();
-    auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Exclusive);
-    if (!lock)
-        return lock.status();
-    auto changed = index->refresh();
-    if (!changed)
-        return changed.status();
-    if (*changed)
-        if (Status s = compileKeys(); !s)
-            return s;
-    return lock;
-}
+Result<RangeLock> Table::Impl::lockIndexForRead() { return lockIndex(File::LockMode::Shared); }
+Result<RangeLock> Table::Impl::lockIndexForWrite() { return lockIndex(File::LockMode::Exclusive); }
 
 Status Table::Impl::commitIndex()
 {
@@ -100,8 +90,15 @@ void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t
     keys[tagNo - 1].key(*exprRecord, out);
 }
 
+Status Table::Impl::checkWritable() const
+{
+    return readOnly ? Status::error(path + ": the table is open read-only") : Status::ok();
+}
+
 Status Table::Impl::checkImage(const Record &record) const
 {
+    if (Status s = checkWritable(); !s)
+        return s;
     if (record.image().size() != dbf.header().recordLength || record.layout() != layout)
         return Status::error(path + ": the record does not belong to this table");
     return Status::ok();
@@ -201,13 +198,9 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
 
     impl->indexPath = companionPath(impl->path, ".cdx");
     if (fileExists(impl->indexPath)) {
-        auto file = File::open(impl->indexPath);
+        auto file = File::openLocked(impl->indexPath, openModeLock(exclusive));
         if (!file)
             return file.status();
-        if (Status s = file->lockOpenMode(exclusive ? File::LockMode::Exclusive
-                                                    : File::LockMode::Shared);
-            !s)
-            return s;
         impl->indexFile = std::make_unique<File>(std::move(*file));
         auto lock = RangeLock();
         if (!exclusive) {
@@ -301,6 +294,26 @@ Result<std::uint32_t> Table::append(const Record &record)
     std::string image(record.image());
     if (Status s = d.storeMemos(record, image, {}); !s)
         return s;
+    // A record copied from another one carries that one's memo blocks: give the new record its
+    // own copy, or a later rewrite of either memo would change both.
+    for (std::size_t i = 0; i < d.layout->size(); ++i) {
+        const FieldInfo &f = (*d.layout)[i];
+        if (f.type != FieldType::Memo || record.pendingMemos().count(i) || !d.memo)
+            continue;
+        auto block = d.memoBlock(image, i, record.recordNumber());
+        if (!block)
+            return block.status();
+        if (*block == 0)
+            continue;
+        auto text = d.memo->read(*block);
+        if (!text)
+            return text.status();
+        auto copy = d.memo->write(*text, 0, d.syncEach());
+        if (!copy)
+            return copy.status();
+        encodeMemoReference(*copy, std::span<char>(image.data() + f.offset,
+                                                   static_cast<std::size_t>(f.width)));
+    }
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
@@ -421,16 +434,20 @@ Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sort
 Status Table::addTag(std::string_view name, std::string_view keyExpression)
 {
     Impl &d = *impl_;
+    if (Status s = d.checkWritable(); !s)
+        return s;
     auto key = Expression::compileKey(keyExpression, d.schema);
     if (!key)
         return Status::error(d.path + ": tag " + std::string(name) + ": " + key.message());
     if (!d.index) {
+        // Other openers would not know of a new index file and would leave it behind.
+        if (!d.exclusive())
+            return Status::error(d.path + ": creating the index " + d.indexPath +
+                                 " needs the table opened exclusively");
         auto file = File::create(d.indexPath);
         if (!file)
             return file.status();
-        if (Status s = file->lockOpenMode(d.exclusive() ? File::LockMode::Exclusive
-                                                        : File::LockMode::Shared);
-            !s)
+        if (Status s = file->lockOpenMode(File::LockMode::Exclusive); !s)
             return s;
         d.indexFile = std::make_unique<File>(std::move(*file));
         auto index = CdxIndex::create(*d.indexFile);
@@ -480,6 +497,8 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
 Status Table::reindex()
 {
     Impl &d = *impl_;
+    if (Status s = d.checkWritable(); !s)
+        return s;
     if (!d.exclusive())
         return Status::error(d.path + ": re-indexing needs the table opened exclusively");
     if (!d.index)
@@ -507,6 +526,8 @@ Status Table::reindex()
 Status Table::pack()
 {
     Impl &d = *impl_;
+    if (Status s = d.checkWritable(); !s)
+        return s;
     if (!d.exclusive())
         return Status::error(d.path + ": packing needs the table opened exclusively");
     if (Status s = d.dbf.refreshCount(); !s)
@@ -531,13 +552,72 @@ Status Table::pack()
     return reindex();
 }
 
+namespace {
+
+// Every record's deletion flag and memo references readable, and no two records' memos sharing
+// a block.
+Status checkRecordsAndMemos(Table::Impl &d)
+{
+    const std::uint32_t count = d.dbf.recordCount();
+    if (count == 0)
+        return Status::ok();
+    std::vector<std::size_t> memoFields;
+    for (std::size_t i = 0; i < d.layout->size(); ++i)
+        if ((*d.layout)[i].type == FieldType::Memo)
+            memoFields.push_back(i);
+    struct Use {
+        std::uint32_t first, blocks, record;
+    };
+    std::vector<Use> uses;
+    Status failure;
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+        if (!failure)
+            return;
+        if (image[0] != ' ' && image[0] != '*') {
+            failure = Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                                    " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+            return;
+        }
+        for (std::size_t field : memoFields) {
+            auto block = d.memoBlock(image, field, r);
+            if (!block) {
+                failure = block.status();
+                return;
+            }
+            auto blocks = d.memo ? d.memo->blocksUsed(*block) : Result<std::uint32_t>(0u);
+            if (!blocks) {
+                failure = Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
+                return;
+            }
+            if (*blocks)
+                uses.push_back({*block, *blocks, r});
+        }
+    });
+    if (!scanned)
+        return scanned;
+    if (!failure)
+        return failure;
+    std::sort(uses.begin(), uses.end(), [](const Use &a, const Use &b) { return a.first < b.first; });
+    for (std::size_t i = 1; i < uses.size(); ++i)
+        if (uses[i - 1].first + uses[i - 1].blocks > uses[i].first)
+            return Status::error(d.memoPath + ": damaged memo file: records " +
+                                 std::to_string(uses[i - 1].record) + " and " +
+                                 std::to_string(uses[i].record) + " share block " +
+                                 std::to_string(uses[i].first));
+    return Status::ok();
+}
+
+} // namespace
+
 Status Table::checkIntegrity() const
 {
     Impl &d = *impl_;
-    if (!d.index)
-        return Status::ok();
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
+    if (Status s = checkRecordsAndMemos(d); !s)
+        return s;
+    if (!d.index)
+        return Status::ok();
     auto lock = d.lockIndexForRead();
     if (!lock)
         return lock.status();
@@ -563,6 +643,9 @@ Status Table::checkIntegrity() const
     }
     return Status::ok();
 }
+
+void Table::setReadOnly(bool readOnly) { impl_->readOnly = readOnly; }
+bool Table::isReadOnly() const { return impl_->readOnly; }
 
 void Table::setDeferredSync(bool deferred)
 {

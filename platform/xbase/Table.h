@@ -103,8 +103,9 @@ public:
     int tagNumber(std::string_view name) const;
 
     // Adds a tag keyed on `keyExpression` to NAME.cdx, creating the file (and setting the table's
-    // index flag) when it is missing, and builds it from every record. A tag of that name is
-    // replaced. Needs no exclusive use, but takes the index write lock.
+    // index flag) when it is missing, and builds it from every record. Fails when a tag of that
+    // name exists. Creating the index file needs exclusive use (other openers would not know of
+    // it); adding a tag to an existing one works shared, under the index write lock.
     Status addTag(std::string_view name, std::string_view keyExpression);
     // Rebuilds every tag the index file holds from the records (exclusive use only).
     Status reindex();
@@ -115,6 +116,10 @@ public:
     // Checks the table against its index: key order and tree shape of every tag, every record
     // indexed exactly once with the key its fields give. Walks everything: for tests and repairs.
     Status checkIntegrity() const;
+
+    // While set, every change (append, update, delete, recall, tags, re-index, pack) is refused.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
 
     // Deferred sync: while on, changes are written but not forced to disk until flush(), turning
     // it off, or closing. For bulk loads only; off by default.

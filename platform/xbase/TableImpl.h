@@ -30,6 +30,7 @@ struct Table::Impl {
     std::vector<Expression> keys; // one per tag, tag n at n - 1
     std::unique_ptr<ExprRawRecord> exprRecord;
     bool deferredSync = false;
+    bool readOnly = false;
     unsigned uncommittedIndexChanges = 0;
 
     bool exclusive() const { return mode == ShareMode::Exclusive; }
@@ -40,6 +41,7 @@ struct Table::Impl {
     // re-read, and the key expressions recompiled when another writer changed the tags.
     Result<RangeLock> lockIndexForRead();
     Result<RangeLock> lockIndexForWrite();
+    Result<RangeLock> lockIndex(File::LockMode lockMode);
     // Ends a change: commits it (or, when `result` failed, forgets it) before the lock goes.
     Status finishIndexChange(Status result);
     Status commitIndex();
@@ -48,6 +50,7 @@ struct Table::Impl {
     // The key of tag `tagNo` for a record image.
     void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);
     Status checkImage(const Record &record) const;
+    Status checkWritable() const;
     // Writes a record's pending memos into the memo file and their references into `image`;
     // `oldImage` (may be empty) supplies the blocks to reuse.
     Status storeMemos(const Record &record, std::string &image, std::string_view oldImage);

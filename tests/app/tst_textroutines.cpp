@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <cstdint>
 #include <limits>
 
-class TextRoutinesTest : public QObject {
+class TextRoutinesTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -74,7 +74,8 @@ private slots:
         QTest::newRow("0/3") << 0 << 3 << QStringLiteral("000");
         QTest::newRow("width 0") << 5 << 0 << QStringLiteral("5");
         QTest::newRow("negative width") << 5 << -4 << QStringLiteral("5");
-        QTest::newRow("most negative") << std::numeric_limits<std::int32_t>::min() << 2 << QStringLiteral("-2147483648");
+        QTest::newRow("most negative")
+            << std::numeric_limits<std::int32_t>::min() << 2 << QStringLiteral("-2147483648");
         QTest::newRow("width above 200") << 9 << 5000 << QString(199, u'0') + u'9';
     }
 
@@ -93,9 +94,11 @@ private slots:
         QTest::addColumn<QByteArray>("blanked");
         QTest::newRow("dashes") << QByteArray("1-2-3") << QByteArray("123") << QByteArray("1-2-3");
         QTest::newRow("only dashes") << QByteArray("---") << QByteArray() << QByteArray("---");
-        QTest::newRow("CR LF pairs") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << QByteArray("a \nb \n");
+        QTest::newRow("CR LF pairs")
+            << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n") << QByteArray("a \nb \n");
         QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
-        QTest::newRow("longer than 3099") << QByteArray(5000, '-') + "x" << QByteArray("x") << QByteArray(5000, '-') + "x";
+        QTest::newRow("longer than 3099")
+            << QByteArray(5000, '-') + "x" << QByteArray("x") << QByteArray(5000, '-') + "x";
     }
 
     void stripDashesAndCrToBlankWorkInPlace()

@@ -6,15 +6,8 @@
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/NavigateByKey.h"
 #include "app/forms/TDBEditr.h"
-#include "tests/db/TableFixture.h"
-
-#include "platform/db/ApplicationErrorBox.h"
-#include "platform/db/ScriptedBoxService.h"
-#include "platform/db/TApolloEnv.h"
 #include "platform/db/TwwDBLookupCombo.h"
-#include "platform/db/TwwDataSource.h"
-#include "platform/db/TwwTable.h"
-#include "platform/xbase/WorkAreas.h"
+#include "tests/db/PeopleFixture.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -25,30 +18,14 @@
 
 using namespace db;
 
-namespace {
+namespace
+{
 
-struct Fixture {
-    WorkingDirectory cwd;
-    xbase::WorkAreas areas;
-    TApolloEnv env{areas};
-    ScriptedBoxService boxes;
-    TwwTable people{env};
-    TwwDataSource source;
-
-    explicit Fixture(const QStringList &names)
-    {
-        env.setErrorHandler(ApplicationErrorBox(boxes));
-        env.setDeleted(true);
-        makePeopleTable("PEOPLE.DBF", names);
-        people.setTableName(QStringLiteral("PEOPLE.DBF"));
-        people.setIndexName(QStringLiteral("NAME"));
-        source.setDataSet(&people);
-    }
-    QString name() { return people.fieldByName(QStringLiteral("NAME"))->asString(); }
-};
+using Fixture = PeopleFixture;
 
 // A window that sees every key first and turns Enter into Tab, as the configuration window does.
-class EnterAsTabWindow : public QWidget {
+class EnterAsTabWindow : public QWidget
+{
 protected:
     bool event(QEvent *e) override
     {
@@ -81,7 +58,8 @@ void showActive(QWidget &window)
 
 } // namespace
 
-class WindowRoutinesTest : public QObject {
+class WindowRoutinesTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -132,8 +110,12 @@ private slots:
     {
         QTest::addColumn<bool>("open");
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << true << QStringLiteral("Cannot perform this operation on an empty dataset");
-        QTest::newRow("closed") << false << QStringLiteral("Cannot perform this operation on a closed dataset");
+        QTest::newRow("empty") << true
+                               << QStringLiteral(
+                                      "Cannot perform this operation on an empty dataset");
+        QTest::newRow("closed") << false
+                                << QStringLiteral(
+                                       "Cannot perform this operation on a closed dataset");
     }
 
     void confirmAndDeleteOnAnEmptyOrClosedTableShowsTheDataSetError()
@@ -236,7 +218,8 @@ private slots:
         auto *edit = new TDBEditr;
         auto *second = new QLineEdit;
         auto *third = new QLineEdit;
-        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(second), static_cast<QWidget *>(third)})
+        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(second),
+                           static_cast<QWidget *>(third)})
             window.layout()->addWidget(w);
         edit->setDataSource(&f.source);
         edit->setDataField(QStringLiteral("NAME"));
@@ -266,7 +249,8 @@ private slots:
         auto *edit = new TDBEditr;
         auto *second = new QLineEdit;
         auto *third = new QLineEdit;
-        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(second), static_cast<QWidget *>(third)}) {
+        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(second),
+                           static_cast<QWidget *>(third)}) {
             window.layout()->addWidget(w);
             window.watch(w);
         }

@@ -7,12 +7,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <string>
 #include <vector>
 
 // Makes a temporary directory the working directory for the life of the object.
-class WorkingDirectory {
+class WorkingDirectory
+{
 public:
     WorkingDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
     ~WorkingDirectory() { QDir::setCurrent(previous_); }
@@ -26,9 +26,11 @@ private:
 // A users-like table: NAME C 20, SERVICE C 10, NOTE M, with the tags NAME (on NAME) and
 // BY_SERVICE (on SERVICE + NAME); one record for each name, in the order given, SERVICE taken
 // from `services` when given.
-inline void makePeopleTable(const std::string &file, const QStringList &names, const QStringList &services = {})
+inline void makePeopleTable(const std::string &file, const QStringList &names,
+                            const QStringList &services = {})
 {
-    const std::vector<xbase::FieldSpec> fields = {{"NAME", 'C', 20, 0}, {"SERVICE", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
+    const std::vector<xbase::FieldSpec> fields = {
+        {"NAME", 'C', 20, 0}, {"SERVICE", 'C', 10, 0}, {"NOTE", 'M', 10, 0}};
     QVERIFY2(xbase::Table::create(file, fields).isOk(), file.c_str());
     auto table = xbase::Table::open(file, xbase::ShareMode::Exclusive);
     QVERIFY2(table.isOk(), table.message().c_str());

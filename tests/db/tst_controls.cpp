@@ -1,20 +1,12 @@
 // The data-aware controls on real tables under the offscreen platform: lookup box, edit, memo,
 // navigator bar and grid, and the box service seam.
 
-#include "TableFixture.h"
-
-#include "platform/db/ApplicationErrorBox.h"
-#include "platform/db/ScriptedBoxService.h"
-#include "platform/db/TApolloEnv.h"
+#include "PeopleFixture.h"
 #include "platform/db/TDBEdit.h"
 #include "platform/db/TDBMemo.h"
 #include "platform/db/TDBNavigator.h"
-#include "platform/db/TField.h"
 #include "platform/db/TwwDBGrid.h"
 #include "platform/db/TwwDBLookupCombo.h"
-#include "platform/db/TwwDataSource.h"
-#include "platform/db/TwwTable.h"
-#include "platform/xbase/WorkAreas.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,25 +18,15 @@
 
 using namespace db;
 
-namespace {
+namespace
+{
 
-struct Fixture {
-    WorkingDirectory cwd;
-    xbase::WorkAreas areas;
-    TApolloEnv env{areas};
-    ScriptedBoxService boxes;
-    TwwTable people{env};
-    TwwDataSource source;
+struct Fixture : PeopleFixture {
     QWidget window;
 
     explicit Fixture(const QStringList &names, const QStringList &services = {})
+        : PeopleFixture(names, services)
     {
-        env.setErrorHandler(ApplicationErrorBox(boxes));
-        env.setDeleted(true);
-        makePeopleTable("PEOPLE.DBF", names, services);
-        people.setTableName(QStringLiteral("PEOPLE.DBF"));
-        people.setIndexName(QStringLiteral("NAME"));
-        source.setDataSet(&people);
         new QVBoxLayout(&window);
     }
     template <typename W> W *add(W *widget)
@@ -58,12 +40,12 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QApplication::setActiveWindow(&window);
     }
-    QString name() { return people.fieldByName(QStringLiteral("NAME"))->asString(); }
 };
 
 } // namespace
 
-class ControlsTest : public QObject {
+class ControlsTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -81,6 +63,8 @@ private slots:
         QCOMPARE(box->itemText(0), QStringLiteral("Adams"));
 
         QSignalSpy changes(box, &TwwDBLookupCombo::change);
+        QStringList currentAtChange; // what a change handler finds current
+        connect(box, &TwwDBLookupCombo::change, box, [&] { currentAtChange.append(f.name()); });
         QTest::keyClick(box->lineEdit(), Qt::Key_B);
         QVERIFY(box->isListShown());
         QCOMPARE(box->text(), QStringLiteral("Baker"));
@@ -92,19 +76,58 @@ private slots:
         QTest::keyClick(box->lineEdit(), Qt::Key_X);
         QCOMPARE(box->text(), QStringLiteral("Brown"));
         QCOMPARE(f.name(), QStringLiteral("Brown"));
-        QVERIFY(changes.count() >= 2);
+        QCOMPARE(currentAtChange, (QStringList{QStringLiteral("Baker"), QStringLiteral("Brown")}));
+        // Backspace removes the selected rest; the box then holds a text of no listed name.
+        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("Br"));
+        QCOMPARE(changes.count(), 3);
 
         // Choosing from the list positions too; emptying the box by code is a change as well.
         QSignalSpy closed(box, &TwwDBLookupCombo::closeUp);
+        currentAtChange.clear();
         box->showPopup();
-        emit box->activated(3); // Cole
-        box->hidePopup();
+        box->view()->setCurrentIndex(box->model()->index(3, 0)); // Cole
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCOMPARE(box->text(), QStringLiteral("Cole"));
         QCOMPARE(f.name(), QStringLiteral("Cole"));
+        QCOMPARE(currentAtChange, QStringList{QStringLiteral("Cole")});
         QCOMPARE(closed.count(), 1);
         changes.clear();
         box->setText(QString());
         QCOMPARE(changes.count(), 1);
         QCOMPARE(f.name(), QStringLiteral("Cole"));
+    }
+
+    void lookupBoxKeepsTheTypingWhenItsChangeHandlerRereadsTheTable()
+    {
+        // The main window refreshes the users table on every change of its user box.
+        Fixture f({"Cole", "Adams", "Brown", "Baker"});
+        auto *box = f.add(new TwwDBLookupCombo);
+        box->setLookupTable(&f.people);
+        box->setLookupField(QStringLiteral("NAME"));
+        box->setListOnly(true);
+        QVERIFY(f.people.open());
+        int changes = 0;
+        TwwTable other(f.env);
+        other.setTableName(QStringLiteral("PEOPLE.DBF"));
+        QVERIFY(other.open());
+        connect(box, &TwwDBLookupCombo::change, box, [&] {
+            ++changes;
+            if (changes == 2) { // a name added elsewhere meanwhile
+                QVERIFY(other.append());
+                QVERIFY(other.fieldByName(QStringLiteral("NAME"))
+                            ->setAsString(QStringLiteral("Bryce")));
+                QVERIFY(other.post());
+            }
+            QVERIFY(f.people.refresh());
+        });
+        f.show();
+        box->setFocus();
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("bry"));
+        QCOMPARE(box->text(), QStringLiteral("Bryce"));
+        QCOMPARE(f.name(), QStringLiteral("Bryce"));
+        QCOMPARE(box->count(), 5);
+        QCOMPARE(changes, 3);
     }
 
     void lookupBoxKeyHandlerMayReplaceOrDropACharacter()
@@ -143,7 +166,8 @@ private slots:
         emit box->activated(0);
         QCOMPARE(f.people.state(), DataSetState::Edit);
         QVERIFY(f.people.post());
-        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("Metro"));
+        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(),
+                 QStringLiteral("Metro"));
 
         // With automatic edit off the box refuses to change the record.
         f.source.setAutoEdit(false);
@@ -165,6 +189,10 @@ private slots:
         QVERIFY(f.people.open());
         f.show();
         QCOMPARE(edit->maxLength(), 10);
+        QSignalSpy exits(edit, &TDBEdit::exited);
+        edit->setFocus();
+        other->setFocus(); // leaving without a change is an exit too
+        QCOMPARE(exits.count(), 1);
 
         f.source.setAutoEdit(false);
         edit->setFocus();
@@ -181,12 +209,79 @@ private slots:
         QCOMPARE(edit->text(), QString());
         QTest::keyClicks(edit, QStringLiteral("skytel and more"));
         QCOMPARE(edit->text(), QStringLiteral("SKYTEL AND"));
+        // By the time the exit is reported the field holds the text.
+        connect(edit, &TDBEdit::exited, edit, [&f] {
+            QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(),
+                     QStringLiteral("SKYTEL AND"));
+        });
         other->setFocus();
+        QCOMPARE(exits.count(), 2);
         QVERIFY(f.people.post());
-        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(), QStringLiteral("SKYTEL AND"));
+        QCOMPARE(f.people.fieldByName(QStringLiteral("SERVICE"))->asString(),
+                 QStringLiteral("SKYTEL AND"));
 
+        edit->setReadOnly(true);
+        QTest::keyClicks(edit, QStringLiteral("q"));
+        QCOMPARE(f.people.state(), DataSetState::Browse);
         edit->setPasswordDisplay(true);
         QCOMPARE(edit->echoMode(), QLineEdit::Password);
+    }
+
+    void editFollowsTheFieldsMaskAndType()
+    {
+        Fixture f({"Adams"});
+        f.people.fieldByName(QStringLiteral("NAME"))->setEditMask(QStringLiteral(">c<>cccc;0; "));
+        auto *name = f.add(new TDBEdit);
+        name->setDataSource(&f.source);
+        name->setDataField(QStringLiteral("NAME"));
+        QVERIFY(f.people.open());
+        f.show();
+        QCOMPARE(name->maxLength(), 5);
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("zeTaXY"));
+        QCOMPARE(name->text(), QStringLiteral("ZeTaX"));
+    }
+
+    void gridCellTextReachesTheRecordWhenTheNavigatorPosts()
+    {
+        Fixture f({"Adams"});
+        auto *grid = f.add(new TwwDBGrid(f.boxes));
+        auto *nav = f.add(new TDBNavigator(f.boxes, TDBNavigator::Post));
+        grid->setReadOnly(false);
+        grid->setDataSource(&f.source);
+        nav->setDataSource(&f.source);
+        grid->setColumns({{QStringLiteral("NAME"), QString(), 0}});
+        QVERIFY(f.people.open());
+        f.show();
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 0));
+        QTest::keyClicks(grid, QStringLiteral("B"));
+        QWidget *cellEditor = QApplication::focusWidget();
+        QVERIFY(cellEditor != nullptr && grid->isAncestorOf(cellEditor));
+        QTest::keyClicks(cellEditor, QStringLiteral("aker"));
+        QVERIFY(f.people.edit());
+        nav->click(TDBNavigator::Post);
+        QCOMPARE(f.people.state(), DataSetState::Browse);
+        QCOMPARE(f.name(), QStringLiteral("Baker"));
+    }
+
+    void gridLeftWithAnUntouchedNewRecordAbandonsIt()
+    {
+        Fixture f({"Adams"});
+        auto *grid = f.add(new TwwDBGrid(f.boxes));
+        auto *other = f.add(new QLineEdit);
+        grid->setReadOnly(false);
+        grid->setCancelOnExit(true);
+        grid->setDataSource(&f.source);
+        QVERIFY(f.people.open());
+        f.show();
+        grid->setFocus();
+        QVERIFY(f.people.insert());
+        QCOMPARE(grid->model()->rowCount(), 2);
+        other->setFocus();
+        QCOMPARE(f.people.state(), DataSetState::Browse);
+        QCOMPARE(grid->model()->rowCount(), 1);
     }
 
     void memoBoundsTypingAndShowsTheWholeText()
@@ -205,20 +300,23 @@ private slots:
         // A line break counts two characters, so "ab", the break and "c" fill the limit.
         QCOMPARE(memo->toPlainText(), QStringLiteral("ab\nc"));
         QVERIFY(f.people.post());
-        QCOMPARE(f.people.fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("ab\r\nc"));
+        QCOMPARE(f.people.fieldByName(QStringLiteral("NOTE"))->asString(),
+                 QStringLiteral("ab\r\nc"));
     }
 
     void navigatorEnablesItsButtonsByState()
     {
         Fixture f({});
-        auto *nav = f.add(new TDBNavigator(f.boxes, TDBNavigator::First | TDBNavigator::Next | TDBNavigator::Insert |
-                                                        TDBNavigator::Delete | TDBNavigator::Post | TDBNavigator::Cancel));
+        auto *nav = f.add(new TDBNavigator(
+            f.boxes, TDBNavigator::First | TDBNavigator::Next | TDBNavigator::Insert |
+                         TDBNavigator::Delete | TDBNavigator::Post | TDBNavigator::Cancel));
         nav->setDataSource(&f.source);
         QVERIFY(!nav->button(TDBNavigator::Insert)->isEnabled());
         QCOMPARE(nav->button(TDBNavigator::Last), nullptr);
         QVERIFY(f.people.open());
         const auto enabled = [nav](TDBNavigator::Button b) { return nav->button(b)->isEnabled(); };
-        QVERIFY(!enabled(TDBNavigator::First) && !enabled(TDBNavigator::Next) && !enabled(TDBNavigator::Delete));
+        QVERIFY(!enabled(TDBNavigator::First) && !enabled(TDBNavigator::Next) &&
+                !enabled(TDBNavigator::Delete));
         QVERIFY(enabled(TDBNavigator::Insert) && !enabled(TDBNavigator::Post));
         nav->click(TDBNavigator::Insert);
         QVERIFY(enabled(TDBNavigator::Post) && enabled(TDBNavigator::Cancel));
@@ -294,7 +392,8 @@ private slots:
         QVERIFY(!f.people.deleteRecord());
         QCOMPARE(f.boxes.shown().size(), 1);
         QCOMPARE(f.boxes.shown().first().kind, BoxKind::Error);
-        QCOMPARE(f.boxes.lastText(), QStringLiteral("Cannot perform this operation on an empty dataset"));
+        QCOMPARE(f.boxes.lastText(),
+                 QStringLiteral("Cannot perform this operation on an empty dataset"));
     }
 };
 

@@ -1,18 +1,19 @@
 // The data set's states, events, refusals and views, on real tables.
 
 #include "TableFixture.h"
-
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
 #include "platform/db/TwwTable.h"
 #include "platform/xbase/WorkAreas.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace db;
 
-class DataSetTest : public QObject {
+class DataSetTest : public QObject
+{
     Q_OBJECT
 
     struct Fixture {
@@ -26,6 +27,13 @@ class DataSetTest : public QObject {
             env.setDeleted(true); // as the program runs
         }
     };
+
+    static bool openPeople(TwwTable &t, const QString &tag = QStringLiteral("NAME"))
+    {
+        t.setTableName(QStringLiteral("PEOPLE.DBF"));
+        t.setIndexName(tag);
+        return t.open();
+    }
 
     static QStringList names(TwwTable &t)
     {
@@ -42,11 +50,16 @@ class DataSetTest : public QObject {
     static QStringList *transcript(TwwTable &t)
     {
         auto *log = new QStringList;
-        QObject::connect(&t, &TwwTable::beforeInsert, &t, [log] { log->append(QStringLiteral("beforeInsert")); });
-        QObject::connect(&t, &TwwTable::beforeEdit, &t, [log] { log->append(QStringLiteral("beforeEdit")); });
-        QObject::connect(&t, &TwwTable::beforePost, &t, [log] { log->append(QStringLiteral("beforePost")); });
-        QObject::connect(&t, &TwwTable::afterPost, &t, [log] { log->append(QStringLiteral("afterPost")); });
-        QObject::connect(&t, &TwwTable::beforeDelete, &t, [log] { log->append(QStringLiteral("beforeDelete")); });
+        QObject::connect(&t, &TwwTable::beforeInsert, &t,
+                         [log] { log->append(QStringLiteral("beforeInsert")); });
+        QObject::connect(&t, &TwwTable::beforeEdit, &t,
+                         [log] { log->append(QStringLiteral("beforeEdit")); });
+        QObject::connect(&t, &TwwTable::beforePost, &t,
+                         [log] { log->append(QStringLiteral("beforePost")); });
+        QObject::connect(&t, &TwwTable::afterPost, &t,
+                         [log] { log->append(QStringLiteral("afterPost")); });
+        QObject::connect(&t, &TwwTable::beforeDelete, &t,
+                         [log] { log->append(QStringLiteral("beforeDelete")); });
         return log;
     }
 
@@ -55,13 +68,16 @@ private slots:
     {
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QStringList>("expected");
-        const QStringList byName = {QStringLiteral("Adams"), QStringLiteral("Brown"), QStringLiteral("Cole")};
-        const QStringList inFile = {QStringLiteral("Cole"), QStringLiteral("Adams"), QStringLiteral("Brown")};
+        const QStringList byName = {QStringLiteral("Adams"), QStringLiteral("Brown"),
+                                    QStringLiteral("Cole")};
+        const QStringList inFile = {QStringLiteral("Cole"), QStringLiteral("Adams"),
+                                    QStringLiteral("Brown")};
         QTest::newRow("tag") << QStringLiteral("NAME") << byName;
         QTest::newRow("tag in lower case") << QStringLiteral("name") << byName;
-        QTest::newRow("first ten characters count") << QStringLiteral("by_serviceXYZ")
-                                                    << QStringList{QStringLiteral("Brown"), QStringLiteral("Cole"),
-                                                                   QStringLiteral("Adams")};
+        QTest::newRow("first ten characters count")
+            << QStringLiteral("by_serviceXYZ")
+            << QStringList{QStringLiteral("Brown"), QStringLiteral("Cole"),
+                           QStringLiteral("Adams")};
         QTest::newRow("no such tag") << QStringLiteral("NOPE") << inFile;
         QTest::newRow("no tag") << QString() << inFile;
     }
@@ -86,7 +102,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE"));
+        t.setTableName(QStringLiteral("people")); // any case, no extension
         t.setIndexName(QStringLiteral("NAME"));
         QVERIFY(t.open());
         QVERIFY(t.bof());
@@ -109,9 +125,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        QVERIFY(t.open());
+        QVERIFY(openPeople(t));
         std::unique_ptr<QStringList> log(transcript(t));
         // A before-post handler sees the record still being edited and may change it.
         connect(&t, &TwwTable::beforePost, &t, [&t] {
@@ -167,9 +181,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        QVERIFY(t.open());
+        QVERIFY(openPeople(t));
         std::unique_ptr<QStringList> log(transcript(t));
         QVERIFY(t.edit());
         t.next();
@@ -217,7 +229,8 @@ private slots:
         f.errors.clear();
         QVERIFY(t.open());
         QVERIFY(!t.deleteRecord());
-        QCOMPARE(f.errors, QStringList{QStringLiteral("Cannot perform this operation on an empty dataset")});
+        QCOMPARE(f.errors,
+                 QStringList{QStringLiteral("Cannot perform this operation on an empty dataset")});
         f.errors.clear();
         QVERIFY(!t.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("x")));
         QCOMPARE(f.errors, QStringList{QStringLiteral("Dataset not in edit or insert mode")});
@@ -226,36 +239,76 @@ private slots:
         QCOMPARE(f.errors, QStringList{QStringLiteral("Field 'NOSUCH' not found")});
     }
 
-    void missingTableIsReportedNotOpened()
+    void unreadableTableIsReportedNotOpened_data()
     {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("this is not a table at all, not even close to one");
+        QTest::newRow("header only half there")
+            << QByteArray("\x03\x7e\x0c\x1f\x05\x00\x00\x00", 8);
+    }
+
+    void unreadableTableIsReportedNotOpened()
+    {
+        QFETCH(QByteArray, content);
         Fixture f;
+        if (!content.isEmpty()) {
+            QFile file(QStringLiteral("BAD.DBF"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("NOWHERE.DBF"));
+        t.setTableName(QStringLiteral("BAD.DBF"));
         QVERIFY(!t.open());
         QVERIFY(!t.isActive());
         QCOMPARE(f.errors.size(), 1);
         QVERIFY(!f.errors.first().isEmpty());
+        QCOMPARE(f.areas.current(), 0);
+        QVERIFY(!t.first());
     }
 
     void fieldValuesAreCheckedAgainstTheLayout()
     {
         Fixture f;
-        makePeopleTable("PEOPLE.DBF", {"Adams"});
+        const std::vector<xbase::FieldSpec> layout = {
+            {"NAME", 'C', 20, 0}, {"CHARS", 'N', 3, 0}, {"RATE", 'N', 5, 1}, {"NOTE", 'M', 10, 0}};
+        QVERIFY(xbase::Table::create("FIELDS.DBF", layout).isOk());
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
+        t.setTableName(QStringLiteral("FIELDS.DBF"));
         QVERIFY(t.open());
-        QVERIFY(t.edit());
+        QVERIFY(t.append());
         TField *name = t.fieldByName(QStringLiteral("NAME"));
-        QCOMPARE(name->size(), 20);
-        QVERIFY(name->setAsString(QStringLiteral("A name far longer than twenty")));
-        QCOMPARE(name->asString(), QStringLiteral("A name far longer th"));
+        TField *chars = t.fieldByName(QStringLiteral("chars"));
+        TField *rate = t.fieldByName(QStringLiteral("Rate"));
         TField *note = t.fieldByName(QStringLiteral("NOTE"));
+        QCOMPARE(name->size(), 20);
         QCOMPARE(note->kind(), FieldKind::Memo);
+
+        // Refused values leave the field as it was and say why.
+        QVERIFY(name->setAsString(QStringLiteral("Adams")));
+        QVERIFY(!name->setAsString(QStringLiteral("A name far longer than twenty")));
+        QVERIFY(!chars->setAsString(QStringLiteral("abc")));
+        QVERIFY(!chars->setAsString(QStringLiteral("1.5")));
+        QVERIFY(!chars->setAsString(QStringLiteral("1000")));
+        QCOMPARE(f.errors.size(), 4);
+        QCOMPARE(f.errors[1], QStringLiteral("'abc' is not a valid integer value"));
+        QCOMPARE(name->asString(), QStringLiteral("Adams"));
+        QVERIFY(chars->isNull());
+        QVERIFY(chars->isValidChar(u'7') && !chars->isValidChar(u'x') && !chars->isValidChar(u'.'));
+        QVERIFY(rate->isValidChar(u'.'));
+
+        QVERIFY(chars->setAsInteger(80));
+        QVERIFY(rate->setAsString(QStringLiteral("2.26")));
         const QString longNote(700, u'x');
         QVERIFY(note->setAsString(longNote));
         QVERIFY(t.post());
+        QCOMPARE(chars->asInteger(), 80);
+        QCOMPARE(rate->asString(), QStringLiteral("2.3"));
         QCOMPARE(note->asString(), longNote);
-        QCOMPARE(name->asString(), QStringLiteral("A name far longer th"));
+        t.close();
+        QVERIFY(t.open());
+        QCOMPARE(t.fieldByName(QStringLiteral("NOTE"))->asString(), longNote);
+        QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
     }
 
     void deletedRecordsHiddenWhileTheSettingIsOn()
@@ -263,9 +316,7 @@ private slots:
         Fixture f;
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown", "Cole"});
         TwwTable t(f.env);
-        t.setTableName(QStringLiteral("PEOPLE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        QVERIFY(t.open());
+        QVERIFY(openPeople(t));
         t.next();
         QVERIFY(t.deleteRecord());
         // The next record becomes current; deleting the last one leaves the one before.
@@ -273,6 +324,10 @@ private slots:
         QVERIFY(t.deleteRecord());
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
         QCOMPARE(names(t), QStringList{QStringLiteral("Adams")});
+        QVERIFY(!t.gotoRecord(2)); // Brown, deleted
+        QVERIFY(!t.gotoRecord(99));
+        QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
+        QVERIFY(t.gotoRecord(1));
         f.env.setDeleted(false);
         QVERIFY(t.refresh());
         QCOMPARE(names(t).size(), 3);
@@ -284,9 +339,7 @@ private slots:
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable a(f.env), b(f.env);
         for (TwwTable *t : {&a, &b}) {
-            t->setTableName(QStringLiteral("PEOPLE.DBF"));
-            t->setIndexName(QStringLiteral("NAME"));
-            QVERIFY(t->open());
+            QVERIFY(openPeople(*t));
         }
         QVERIFY(a.append());
         QVERIFY(a.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Avery")));
@@ -316,9 +369,7 @@ private slots:
         makePeopleTable("PEOPLE.DBF", {"Adams", "Brown"});
         TwwTable a(f.env), b(f.env);
         for (TwwTable *t : {&a, &b}) {
-            t->setTableName(QStringLiteral("PEOPLE.DBF"));
-            t->setIndexName(QStringLiteral("NAME"));
-            QVERIFY(t->open());
+            QVERIFY(openPeople(*t));
             t->last();
         }
         QVERIFY(b.deleteRecord());

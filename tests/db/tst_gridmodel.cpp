@@ -2,19 +2,22 @@
 // table, and kept in step with the data set's moves, edits and inserts.
 
 #include "TableFixture.h"
-
+#include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
 #include "platform/db/TableWindowModel.h"
+#include "platform/db/TwwDBGrid.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
 #include "platform/xbase/WorkAreas.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 using namespace db;
 
-namespace {
+namespace
+{
 
 constexpr int LargeCount = 20000;
 
@@ -25,12 +28,28 @@ QString nameOf(int i)
 
 } // namespace
 
-class GridModelTest : public QObject {
+class GridModelTest : public QObject
+{
     Q_OBJECT
 
     WorkingDirectory cwd_;
     xbase::WorkAreas areas_;
     TApolloEnv env_{areas_};
+
+    // A data set on `file` ordered by NAME, with a model over it.
+    struct View {
+        TwwTable t;
+        TwwDataSource source;
+        TableWindowModel model;
+        View(TApolloEnv &env, const char *file, bool editable = false) : t(env)
+        {
+            t.setTableName(QString::fromLatin1(file));
+            t.setIndexName(QStringLiteral("NAME"));
+            source.setDataSet(&t);
+            model.setReadOnly(!editable);
+            model.setDataSource(&source);
+        }
+    };
 
     static QString cell(const TableWindowModel &m, int row, int column = 0)
     {
@@ -51,13 +70,9 @@ private slots:
 
     void readsOnlyTheRowsAroundTheCurrentRecord()
     {
-        TwwTable t(env_);
-        t.setTableName(QStringLiteral("LARGE.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        TwwDataSource source;
-        source.setDataSet(&t);
-        TableWindowModel model;
-        model.setDataSource(&source);
+        View v(env_, "LARGE.DBF");
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
         model.setColumns({{QStringLiteral("NAME"), QStringLiteral("Name"), 0}});
         QVERIFY(t.open());
 
@@ -67,8 +82,10 @@ private slots:
         QCOMPARE(model.currentRow(), 0);
         QCOMPARE(cell(model, 0), nameOf(0));
         QCOMPARE(cell(model, window - 1), nameOf(window - 1));
-        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Name"));
-        QCOMPARE(model.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("\u25B6"));
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+                 QStringLiteral("Name"));
+        QCOMPARE(model.headerData(0, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("\u25B6"));
 
         // Jumping to the end reads the rows before it, not the table.
         const qint64 before = model.recordsRead();
@@ -96,15 +113,35 @@ private slots:
         QVERIFY(model.recordsRead() < 8 * window);
     }
 
-    void choosingARowMovesTheDataSet()
+    void aShownGridReadsNoMoreThanItsWindow()
     {
         TwwTable t(env_);
-        t.setTableName(QStringLiteral("SMALL.DBF"));
+        t.setTableName(QStringLiteral("LARGE.DBF"));
         t.setIndexName(QStringLiteral("NAME"));
         TwwDataSource source;
         source.setDataSet(&t);
-        TableWindowModel model;
-        model.setDataSource(&source);
+        ScriptedBoxService boxes;
+        TwwDBGrid grid(boxes);
+        grid.resize(400, 300);
+        grid.setDataSource(&source);
+        QVERIFY(t.open());
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(t.last());
+        QTest::qWait(20);
+        QCOMPARE(grid.currentIndex().row(), grid.windowModel().currentRow());
+        QCOMPARE(grid.model()->data(grid.currentIndex()).toString(), nameOf(LargeCount - 1));
+        // Scrolling to the top of the window reads one chunk more, not the table.
+        grid.verticalScrollBar()->setValue(0);
+        QVERIFY(grid.windowModel().recordsRead() < 6 * TableWindowModel::ChunkRows);
+        QVERIFY(grid.model()->rowCount() > TableWindowModel::ChunkRows);
+    }
+
+    void choosingARowMovesTheDataSet()
+    {
+        View v(env_, "SMALL.DBF");
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
         QVERIFY(t.open());
         QCOMPARE(model.columnCount(), 3);
         QCOMPARE(model.columnWidth(0), 20);
@@ -116,22 +153,19 @@ private slots:
 
     void editsInPlaceAndShowsTheRecordBeingInserted()
     {
-        TwwTable t(env_);
-        t.setTableName(QStringLiteral("SMALL.DBF"));
-        t.setIndexName(QStringLiteral("NAME"));
-        TwwDataSource source;
-        source.setDataSet(&t);
-        TableWindowModel model;
-        model.setReadOnly(false);
-        model.setDataSource(&source);
-        model.setColumns({{QStringLiteral("NAME"), QString(), 0}, {QStringLiteral("SERVICE"), QString(), 0}});
+        View v(env_, "SMALL.DBF", true);
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
+        model.setColumns(
+            {{QStringLiteral("NAME"), QString(), 0}, {QStringLiteral("SERVICE"), QString(), 0}});
         QVERIFY(t.open());
 
         QVERIFY(model.setData(model.index(1, 1), QStringLiteral("Metro"), Qt::EditRole));
         QCOMPARE(t.state(), DataSetState::Edit);
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Brown"));
         QCOMPARE(cell(model, 1, 1), QStringLiteral("Metro"));
-        QCOMPARE(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("I"));
+        QCOMPARE(model.headerData(1, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("I"));
         // Leaving the row posts it.
         QVERIFY(model.makeCurrent(0));
         QCOMPARE(t.state(), DataSetState::Browse);
@@ -140,7 +174,8 @@ private slots:
         QVERIFY(t.insert());
         QCOMPARE(model.rowCount(), 4);
         const int row = model.currentRow();
-        QCOMPARE(model.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(), QStringLiteral("*"));
+        QCOMPARE(model.headerData(row, Qt::Vertical, Qt::DisplayRole).toString(),
+                 QStringLiteral("*"));
         QVERIFY(model.setData(model.index(row, 0), QStringLiteral("Baker"), Qt::EditRole));
         QCOMPARE(cell(model, row, 0), QStringLiteral("Baker"));
         QVERIFY(t.post());
@@ -159,13 +194,9 @@ private slots:
     void anEmptyEditableTableOffersARowToTypeIn()
     {
         makePeopleTable("EMPTY.DBF", {});
-        TwwTable t(env_);
-        t.setTableName(QStringLiteral("EMPTY.DBF"));
-        TwwDataSource source;
-        source.setDataSet(&t);
-        TableWindowModel model;
-        model.setReadOnly(false);
-        model.setDataSource(&source);
+        View v(env_, "EMPTY.DBF", true);
+        TwwTable &t = v.t;
+        TableWindowModel &model = v.model;
         QVERIFY(t.open());
         QCOMPARE(model.rowCount(), 1);
         QVERIFY(model.setData(model.index(0, 0), QStringLiteral("First"), Qt::EditRole));

@@ -2,7 +2,6 @@
 // current, query and order by number.
 
 #include "TableFixture.h"
-
 #include "platform/db/TApollo.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
@@ -14,7 +13,8 @@
 
 using namespace db;
 
-class SeekTest : public QObject {
+class SeekTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -25,9 +25,12 @@ private slots:
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("eof");
         QTest::newRow("exact") << QStringLiteral("Brown") << 1 << QStringLiteral("Brown") << false;
-        QTest::newRow("leading characters") << QStringLiteral("Co") << 1 << QStringLiteral("Cole") << false;
-        QTest::newRow("not there: last record, at the end") << QStringLiteral("Baker") << 0 << QStringLiteral("Cole") << true;
-        QTest::newRow("past the last") << QStringLiteral("Zed") << 0 << QStringLiteral("Cole") << true;
+        QTest::newRow("leading characters")
+            << QStringLiteral("Co") << 1 << QStringLiteral("Cole") << false;
+        QTest::newRow("not there: last record, at the end")
+            << QStringLiteral("Baker") << 0 << QStringLiteral("Cole") << true;
+        QTest::newRow("past the last")
+            << QStringLiteral("Zed") << 0 << QStringLiteral("Cole") << true;
     }
 
     void seekPositionsTheDataSet()
@@ -54,8 +57,8 @@ private slots:
         source.setDataSet(&people);
         TApollo apollo(&source);
 
-        QCOMPARE(apollo.Seek(key), result);
-        QCOMPARE(apollo.Found(), result != 0);
+        QCOMPARE(apollo.seek(key), result);
+        QCOMPARE(apollo.found(), result != 0);
         QCOMPARE(people.fieldByName(QStringLiteral("NAME"))->asString(), current);
         QCOMPARE(people.eof(), eof);
         QCOMPARE(areas.current(), other.workArea());
@@ -70,8 +73,8 @@ private slots:
         TwwDataSource source;
         source.setDataSet(&t);
         TApollo apollo(&source);
-        QCOMPARE(apollo.Seek(QStringLiteral("x")), 0);
-        QVERIFY(!apollo.Found());
+        QCOMPARE(apollo.seek(QStringLiteral("x")), 0);
+        QVERIFY(!apollo.found());
     }
 
     void queryShowsOnlyMatchingRecords()
@@ -89,13 +92,13 @@ private slots:
         TwwDataSource source;
         source.setDataSet(&t);
         TApollo apollo(&source);
-        QVERIFY(apollo.Query(QStringLiteral("SERVICE = \"A\"")));
+        QVERIFY(apollo.query(QStringLiteral("SERVICE = \"A\"")));
         QStringList seen;
         for (t.first(); !t.eof(); t.next())
             seen.append(t.fieldByName(QStringLiteral("NAME"))->asString());
         QCOMPARE(seen, (QStringList{QStringLiteral("Brown"), QStringLiteral("Cole")}));
         QVERIFY(errors.isEmpty());
-        QVERIFY(!apollo.Query(QStringLiteral("SERVICE = ")));
+        QVERIFY(!apollo.query(QStringLiteral("SERVICE = ")));
         QCOMPARE(errors.size(), 1);
     }
 
@@ -111,11 +114,11 @@ private slots:
         TwwDataSource source;
         source.setDataSet(&t);
         TApollo apollo(&source);
-        QCOMPARE(apollo.IndexOrd(1), 0);
+        QCOMPARE(apollo.indexOrd(1), 0);
         t.first();
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Adams"));
-        QCOMPARE(apollo.IndexOrd(9), 1); // no ninth tag: the order stays
-        QCOMPARE(apollo.IndexOrd(0), 1);
+        QCOMPARE(apollo.indexOrd(9), 1); // no ninth tag: the order stays
+        QCOMPARE(apollo.indexOrd(0), 1);
         t.first();
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Cole"));
     }

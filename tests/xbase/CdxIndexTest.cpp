@@ -189,6 +189,38 @@ private slots:
         QVERIFY(reopened->check(0).isOk());
     }
 
+    void manyTagsSplitTheDirectory()
+    {
+        // More tags than one directory leaf holds, added one by one and then re-indexed.
+        const auto name = [](int i) {
+            // Ten characters that share little with their neighbours, so that few fit a leaf.
+            std::string n;
+            for (int j = 0; j < 8; ++j)
+                n += char('A' + (i * 31 + j * 17 + i * j) % 26);
+            return n + char('0' + i / 10) + char('0' + i % 10);
+        };
+        auto index = newIndex();
+        for (int i = 1; i <= 60; ++i)
+            QVERIFY(index->addTag(name(i), "F" + std::to_string(i), "",
+                                  static_cast<std::uint16_t>(i))
+                        .isOk());
+        QVERIFY(index->commit().isOk());
+        for (int pass = 0; pass < 2; ++pass) {
+            auto reopened = openImage(imageOf(*index));
+            QVERIFY(reopened);
+            QCOMPARE(reopened->tagCount(), std::size_t(60));
+            for (int i = 1; i <= 60; ++i) {
+                QCOMPARE(reopened->findTag(name(i)), std::optional<std::size_t>(i));
+                QCOMPARE(reopened->tagInfo(i).keyLength, std::uint16_t(i));
+            }
+            QVERIFY2(reopened->check(0).isOk(), reopened->check(0).message().c_str());
+            QVERIFY(!reopened->pager().node(1024, 10).value()->leaf); // the directory split
+            QVERIFY(index->rebuild(0, [](std::size_t, cdx::BulkBuilder &) {
+                return Status::ok();
+            }).isOk());
+        }
+    }
+
     void forExpressionIsKept()
     {
         auto index = newIndex();
@@ -293,6 +325,29 @@ private slots:
         QVERIFY(incremental->tree(1).insert(nameKey(1), 3001).isOk());
         QVERIFY(incremental->commit().isOk());
         QVERIFY(incremental->check(3001).isOk());
+    }
+
+    void removalsGiveBackPages()
+    {
+        auto index = usersIndex(3000);
+        const auto pagesInUse = [&] {
+            std::size_t free = 0;
+            for (std::uint32_t p = index->pager().freeListHead(); p != 0;
+                 p = index->pager().nextFreePage(p).value())
+                ++free;
+            return imageOf(*index).size() / 512 - free;
+        };
+        const std::size_t full = pagesInUse();
+        for (std::uint32_t r = 1; r <= 3000; ++r)
+            if (r % 10 != 0)
+                QVERIFY(index->tree(1).remove(nameKey(r), r).value());
+        QVERIFY(index->commit().isOk());
+        QVERIFY2(index->check().isOk(), index->check().message().c_str());
+        QCOMPARE(walk(index->tree(1)).size(), std::size_t(300));
+        // Sparse pages merge: without that, every page would stay in use holding a few keys.
+        QVERIFY2(pagesInUse() * 2 < full, qPrintable(QString("%1 of %2 pages still in use")
+                                                          .arg(pagesInUse())
+                                                          .arg(full)));
     }
 
     void bulkBuildRefusesDisorder()

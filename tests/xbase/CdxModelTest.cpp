@@ -28,28 +28,18 @@ struct Run {
     int removePercent;
 };
 
-std::vector<Pair> walkForward(cdx::Tree &tree, QString &error)
+// Every pair of the tree, in order, walked from the first or from the last.
+std::vector<Pair> walk(cdx::Tree &tree, bool forward, QString &error)
 {
     std::vector<Pair> out;
     Cursor c;
-    Result<bool> more = tree.first(c);
-    for (; more && *more; more = tree.next(c))
+    Result<bool> more = forward ? tree.first(c) : tree.last(c);
+    for (; more && *more; more = forward ? tree.next(c) : tree.prev(c))
         out.emplace_back(c.key, c.recno);
     if (!more)
         error = QString::fromStdString(more.message());
-    return out;
-}
-
-std::vector<Pair> walkBackward(cdx::Tree &tree, QString &error)
-{
-    std::vector<Pair> out;
-    Cursor c;
-    Result<bool> more = tree.last(c);
-    for (; more && *more; more = tree.prev(c))
-        out.emplace_back(c.key, c.recno);
-    if (!more)
-        error = QString::fromStdString(more.message());
-    std::reverse(out.begin(), out.end());
+    if (!forward)
+        std::reverse(out.begin(), out.end());
     return out;
 }
 
@@ -168,9 +158,9 @@ private slots:
 
             const std::vector<Pair> expected(model.begin(), model.end());
             QString error;
-            QVERIFY(walkForward(index->tree(tagNo), error) == expected);
+            QVERIFY(walk(index->tree(tagNo), true, error) == expected);
             QVERIFY2(error.isEmpty(), qPrintable(error));
-            QVERIFY(walkBackward(index->tree(tagNo), error) == expected);
+            QVERIFY(walk(index->tree(tagNo), false, error) == expected);
             QVERIFY2(error.isEmpty(), qPrintable(error));
 
             // What is on disk is the same tree.
@@ -178,7 +168,7 @@ private slots:
             auto reopened = CdxIndex::open(std::make_unique<MemoryPageStore>("m.cdx", bytes));
             QVERIFY2(reopened.isOk(), reopened.message().c_str());
             QVERIFY((*reopened)->check(records).isOk());
-            QVERIFY(walkForward((*reopened)->tree(tagNo), error) == expected);
+            QVERIFY(walk((*reopened)->tree(tagNo), true, error) == expected);
         }
 
         // Emptied again, the tree is one empty root leaf with every other page free.

@@ -59,6 +59,26 @@ std::string peopleFpt()
     return f;
 }
 
+// people.cdx as another FoxPro-family program wrote it: one tag USERNAME on USERNAME.
+std::string peopleCdx()
+{
+    std::string f(3072, '\0');
+    auto put = [&](std::size_t at, const std::string &bytes) { f.replace(at, bytes.size(), bytes); };
+    const std::string tail = std::string("\x00\x04\x00\x02", 4);
+    put(0x000, le32(1024) + std::string(8, '\0') + std::string("\x0A\x00\xE0\x01", 4) + tail + "RCHB");
+    put(0x1F6, std::string("\x00\x00\x01\x00\x01\x00\x00\x00\x01\x00", 10));
+    put(0x400, std::string("\x03\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xDD\x01\xFF\xFF"
+                           "\x00\x00\x0F\x0F\x10\x04\x04\x03\x00\x06\x20", 27));
+    put(0x5F8, "USERNAME");
+    put(0x600, le32(2560) + std::string(8, '\0') + std::string("\x0A\x00\x60\x01", 4) + tail);
+    put(0x7F6, std::string("\x00\x00\x09\x00\x01\x00\x00\x00\x09\x00", 10));
+    put(0x800, "USERNAME");
+    put(0xA00, std::string("\x03\x00\x03\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xD2\x01\xFF\xFF"
+                           "\x00\x00\x0F\x0F\x10\x04\x04\x03\x03\x00\x50\x02\x00\x50\x01\x00\x52", 33));
+    put(0xBF3, "ITHSMALLJONES");
+    return f;
+}
+
 std::vector<FieldSpec> peopleFields()
 {
     return {{"username", 'C', 10, 0}, {"Cnt", 'N', 5, 0}, {"NOTES", 'M', 10, 0}};
@@ -95,6 +115,32 @@ private slots:
         }
         QVERIFY(c.eof());
         QCOMPARE(c.recordNumber(), 4u);
+    }
+
+    void anotherProgramsIndexIsUsedAndKept()
+    {
+        Scratch dir;
+        writeFile(dir.path("people.dbf"), peopleDbf());
+        writeFile(dir.path("people.fpt"), peopleFpt());
+        writeFile(dir.path("people.cdx"), peopleCdx());
+        auto table = Table::open(dir.path("people.dbf"), ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        QCOMPARE((*table)->tagCount(), 1);
+        QCOMPARE((*table)->tags()[0].expression, std::string("USERNAME"));
+        XB_VERIFY_OK((*table)->checkIntegrity());
+        Cursor c(**table);
+        QVERIFY(c.setOrder(std::string_view("username")));
+        XB_VERIFY_OK(c.goTop());
+        QCOMPARE(*c.text("USERNAME"), std::string("JONES"));
+        XB_VERIFY_OK(c.seek("SMI"));
+        QCOMPARE(c.recordNumber(), 1u);
+        QCOMPARE(*c.text("NOTES"), std::string("Hello"));
+        XB_VERIFY_OK(appendTexts(**table, {"ADAMS", "1", "new"}));
+        XB_VERIFY_OK(c.setText("USERNAME", "SMYTHE"));
+        XB_VERIFY_OK((*table)->checkIntegrity());
+        XB_VERIFY_OK(c.goTop());
+        QCOMPARE(*c.text("USERNAME"), std::string("ADAMS"));
+        QVERIFY(readFile(dir.path("people.cdx")).substr(8, 4) != std::string(4, '\0')); // counter bumped
     }
 
     void writtenTableMatchesTheLayout()
@@ -273,6 +319,23 @@ private slots:
         QCOMPARE(std::string(c.record().raw(3)), std::string(10, ' '));
     }
 
+    void appendedCopyGetsItsOwnMemo()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(Table::create(dir.path("m"), msgLogFields()));
+        auto table = Table::open(dir.path("m"), ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        XB_VERIFY_OK(appendTexts(**table, {"", "", "A", "original text", ""}));
+        auto first = (*table)->read(1);
+        XB_VERIFY_OK(first);
+        XB_VERIFY_OK((*table)->append(*first)); // a copy of record 1, memo reference and all
+        Cursor c(**table);
+        XB_VERIFY_OK(c.setText("MSG", "changed")); // fits in place
+        XB_VERIFY_OK(c.skip());
+        QCOMPARE(*c.text("MSG"), std::string("original text"));
+        QVERIFY(c.record().raw(3) != (*table)->read(1)->raw(3));
+    }
+
     void damagedFilesAreRefused_data()
     {
         QTest::addColumn<QString>("file");
@@ -353,6 +416,26 @@ private slots:
         const std::string message = record ? memo.message() : record.message();
         QVERIFY2(!record.isOk() || !memo.isOk(), "damage not reported");
         QVERIFY2(message.find(complaint.toStdString()) != std::string::npos, message.c_str());
+    }
+
+    void integrityCheckFindsSharedMemoBlocks()
+    {
+        Scratch dir;
+        std::string dbf = peopleDbf(0x00);
+        writeFile(dir.path("people.dbf"), dbf);
+        writeFile(dir.path("people.fpt"), peopleFpt());
+        {
+            auto sound = Table::open(dir.path("people.dbf"), ShareMode::Shared);
+            XB_VERIFY_OK(sound);
+            XB_VERIFY_OK((*sound)->checkIntegrity());
+        }
+        dbf.replace(0x82 + 16, 10, "         9"); // record 1 now points at record 3's memo
+        writeFile(dir.path("people.dbf"), dbf);
+        auto table = Table::open(dir.path("people.dbf"), ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        const Status s = (*table)->checkIntegrity();
+        QVERIFY(!s.isOk());
+        QVERIFY2(s.message().find("share block 9") != std::string::npos, s.message().c_str());
     }
 
     void memoLengthPastTheEndIsRefused()

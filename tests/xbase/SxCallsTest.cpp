@@ -181,6 +181,7 @@ private slots:
         QTest::newRow("bad key expression") << 6;
         QTest::newRow("open mode") << 7;
         QTest::newRow("missing table") << 8;
+        QTest::newRow("change when read-only") << 9;
     }
 
     void refusals()
@@ -202,6 +203,7 @@ private slots:
         case 6: QVERIFY(withUsers()); result = SX_INDEXTAG("", "u2", "nosuchfield", 0, 0, ""); break;
         case 7: QVERIFY(createUsers()); result = SX_USE("busers", "U", 5, 2); break;
         case 8: result = SX_USE("nothere.dbf", "N", SX_READWRITE, 2); break;
+        case 9: QVERIFY(createUsers()); QVERIFY(SX_USE("busers", "U", SX_READONLY, 2) > 0); result = SX_APPENDBLANK(); break;
         }
         QCOMPARE(result, 0);
         QVERIFY(!SX_LASTERROR().empty());

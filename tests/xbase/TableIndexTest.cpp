@@ -5,6 +5,7 @@
 #include "TableTestSupport.h"
 
 #include "platform/xbase/Cursor.h"
+#include "platform/xbase/RowIndex.h"
 #include "platform/xbase/Table.h"
 
 #include <map>
@@ -24,12 +25,17 @@ std::unique_ptr<Table> makeUsers(const Scratch &dir, ShareMode mode = ShareMode:
 {
     if (!Table::create(dir.path("busers.dbf"), usersFields()))
         return nullptr;
+    {
+        auto table = Table::open(dir.path("busers.dbf"), ShareMode::Exclusive);
+        if (!table)
+            return nullptr;
+        for (const char *tag : {"username", "group", "pagercomp"})
+            if (!(*table)->addTag(tag, tag))
+                return nullptr;
+    }
     auto table = Table::open(dir.path("busers.dbf"), mode);
     if (!table)
         return nullptr;
-    for (const char *tag : {"username", "group", "pagercomp"})
-        if (!(*table)->addTag(tag, tag))
-            return nullptr;
     for (std::size_t i = 0; i < kNames.size(); ++i)
         if (!appendTexts(**table, {kNames[i], i % 2 ? "ACME PAGING" : "BEEPCO", "G" + std::to_string(i % 3),
                                    std::to_string(1000 + i)}))
@@ -327,6 +333,11 @@ private slots:
         QVERIFY(users);
         QVERIFY(!users->pack().isOk());
         QVERIFY(!users->reindex().isOk());
+        XB_VERIFY_OK(Table::create(dir.path("plain"), usersFields()));
+        auto plain = Table::open(dir.path("plain"), ShareMode::Shared);
+        XB_VERIFY_OK(plain);
+        QVERIFY(!(*plain)->addTag("username", "username").isOk()); // no index file made shared
+        QVERIFY(!QFile::exists(QString::fromStdString(dir.path("plain.cdx"))));
     }
 
     void reindexAfterKeysChangedBehindTheIndex()
@@ -409,17 +420,61 @@ private slots:
         QVERIFY(c.bof());
     }
 
+    void rowsReachedInAnyOrder()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(Table::create(dir.path("rows"), msgLogFields()));
+        auto table = Table::open(dir.path("rows"), ShareMode::Exclusive);
+        XB_VERIFY_OK(table);
+        XB_VERIFY_OK((*table)->addTag("By_Name", "USERNAME+DDATE"));
+        (*table)->setDeferredSync(true);
+        std::mt19937 random(3);
+        for (int i = 0; i < 2000; ++i)
+            XB_VERIFY_OK(appendTexts(**table, {"", "", "U" + std::to_string(random() % 700), "", ""}));
+        for (std::uint32_t r = 5; r <= 2000; r += 7)
+            XB_VERIFY_OK((*table)->setDeleted(r, true));
+        Cursor c(**table);
+        c.setOrder(1);
+        c.setHideDeleted(true);
+        const Records rows = walk(c);
+        RowIndex index(c, 64);
+        QCOMPARE(*index.rowCount(), std::uint64_t(rows.size()));
+        for (std::uint64_t row : {std::uint64_t(0), std::uint64_t(rows.size() - 1), std::uint64_t(900),
+                                  std::uint64_t(1), std::uint64_t(901), std::uint64_t(899),
+                                  std::uint64_t(1500), std::uint64_t(64), std::uint64_t(63)}) {
+            auto there = index.goToRow(row);
+            XB_VERIFY_OK(there);
+            QVERIFY(*there);
+            QCOMPARE(c.recordNumber(), rows[row]);
+        }
+        auto beyond = index.goToRow(rows.size());
+        XB_VERIFY_OK(beyond);
+        QVERIFY(!*beyond);
+        QVERIFY(c.eof());
+        // A change moves rows; after invalidate() they are right again.
+        XB_VERIFY_OK(c.goTo(rows[0]));
+        XB_VERIFY_OK(c.deleteRecord());
+        index.invalidate();
+        XB_VERIFY_OK(index.goToRow(900));
+        QCOMPARE(c.recordNumber(), rows[901]);
+        QCOMPARE(*index.rowCount(), std::uint64_t(rows.size() - 1));
+    }
+
     // Random appends, key changes, deletions and recalls against a multimap of (key, record);
     // after each batch the tag order, seeks and the integrity check agree with the model.
     void modelTest()
     {
         Scratch dir;
         XB_VERIFY_OK(Table::create(dir.path("model"), msgLogFields()));
+        {
+            auto exclusive = Table::open(dir.path("model"), ShareMode::Exclusive);
+            XB_VERIFY_OK(exclusive);
+            XB_VERIFY_OK((*exclusive)->addTag("By_Name", "USERNAME+DDATE"));
+        }
         auto opened = Table::open(dir.path("model"), ShareMode::Shared);
         XB_VERIFY_OK(opened);
         Table &table = **opened;
-        XB_VERIFY_OK(table.addTag("By_Name", "USERNAME+DDATE"));
-        XB_VERIFY_OK(table.addTag("By_Date", "DDATE"));
+        XB_VERIFY_OK(table.addTag("By_Date", "DDATE")); // to an existing index, shared
         table.setDeferredSync(true); // the model test is about keys, not the disk
         std::multimap<std::string, std::uint32_t> model; // By_Name key -> record
         std::map<std::uint32_t, std::string> keyOf;

@@ -5,6 +5,7 @@
 #include "TableTestSupport.h"
 
 #include "platform/xbase/Cursor.h"
+#include "platform/xbase/FileAccess.h"
 #include "platform/xbase/Table.h"
 
 #include <sys/wait.h>
@@ -104,6 +105,29 @@ private slots:
         auto held = Table::open(path, ShareMode::Exclusive);
         XB_VERIFY_OK(held);
         QCOMPARE(inChild([&] { return Table::open(path, ShareMode::Shared).isOk() ? 1 : 0; }), 0);
+    }
+
+    void aRecordLockedElsewhereIsReportedNotWaitedForForEver()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        const std::string path = dir.path("msglog1.dbf");
+        auto table = Table::open(path, ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        XB_VERIFY_OK(appendTexts(**table, {"26/12/31", "", "ADAMS", "", ""}));
+        // Another program's record lock on record 1, at the byte FoxPro-family programs use.
+        auto other = File::open(path);
+        XB_VERIFY_OK(other);
+        XB_VERIFY_OK(other->lockRange(0x7FFFFFFE - 1, 1, File::LockMode::Exclusive));
+        Cursor c(**table);
+        const Status refused = c.setText("USERNAME", "BAKER");
+        QVERIFY(!refused.isOk());
+        QVERIFY2(refused.message().find("record 1 is locked") != std::string::npos,
+                 refused.message().c_str());
+        QCOMPARE(*c.text("USERNAME"), std::string("ADAMS"));
+        XB_VERIFY_OK(appendTexts(**table, {"26/12/31", "", "CAROL", "", ""})); // appends go on
+        XB_VERIFY_OK(other->unlockRange(0x7FFFFFFE - 1, 1));
+        XB_VERIFY_OK(c.setText("USERNAME", "BAKER"));
     }
 
     void anotherProcessesAppendsAreSeen()

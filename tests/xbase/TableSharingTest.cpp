@@ -8,6 +8,9 @@
 #include "platform/xbase/FileAccess.h"
 #include "platform/xbase/Table.h"
 
+#include <atomic>
+#include <thread>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +131,50 @@ private slots:
         XB_VERIFY_OK(appendTexts(**table, {"26/12/31", "", "CAROL", "", ""})); // appends go on
         XB_VERIFY_OK(other->unlockRange(0x7FFFFFFE - 1, 1));
         XB_VERIFY_OK(c.setText("USERNAME", "BAKER"));
+    }
+
+    void appendsWaitForAnotherProgramsHeaderAndIndexLocks()
+    {
+        for (const char *file : {"msglog1.dbf", "msglog1.cdx", "msglog1.fpt"}) {
+            Scratch dir;
+            XB_VERIFY_OK(makeLog(dir));
+            auto table = Table::open(dir.path("msglog1.dbf"), ShareMode::Shared);
+            XB_VERIFY_OK(table);
+            // The bytes another FoxPro-family writer holds while it appends.
+            const std::uint64_t offset = std::string(file).ends_with(".fpt") ? 0 : 0x7FFFFFFE;
+            auto other = File::open(dir.path(file));
+            XB_VERIFY_OK(other);
+            XB_VERIFY_OK(other->lockRange(offset, 1, File::LockMode::Exclusive));
+            std::atomic<bool> released = false;
+            bool appendedAfterRelease = false;
+            std::thread writer([&] {
+                auto r = appendTexts(**table, {"26/12/31", "", "ADAMS", "memo", ""});
+                appendedAfterRelease = r.isOk() && released;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            released = true;
+            XB_VERIFY_OK(other->unlockRange(offset, 1));
+            writer.join();
+            QVERIFY2(appendedAfterRelease, file);
+            XB_VERIFY_OK((*table)->checkIntegrity());
+        }
+    }
+
+    void deferredChangesReachTheFilesOnClose()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        {
+            auto table = Table::open(dir.path("msglog1.dbf"), ShareMode::Exclusive);
+            XB_VERIFY_OK(table);
+            (*table)->setDeferredSync(true);
+            for (int i = 0; i < 100; ++i)
+                XB_VERIFY_OK(appendTexts(**table, {"26/12/31", "", "U" + std::to_string(i), "m", ""}));
+        }
+        auto table = Table::open(dir.path("msglog1.dbf"), ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        QCOMPARE((*table)->recordCount(), 100u);
+        XB_VERIFY_OK((*table)->checkIntegrity());
     }
 
     void anotherProcessesAppendsAreSeen()

@@ -1,6 +1,7 @@
 // Fuzz target for the compound-index reader: the input is a whole .cdx image. It is opened,
-// checked, every tag walked both ways and sought, and one key inserted and removed again; every
-// step must either work or fail with a message, within bounds and in bounded time.
+// checked, every tag walked both ways and sought, keys inserted and removed, the change committed
+// or discarded; every step must either work or fail with a message, within bounds and in bounded
+// time.
 
 #include "platform/xbase/CdxIndex.h"
 
@@ -56,7 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::string key(tree.keyLength(), 'Q');
         if (tree.insert(key, 7).isOk())
             (void)tree.remove(key, 7);
-        index.discard();
+        // Take out the first and last entries and put them back: splits, merges and frees
+        // over whatever the file holds.
+        for (const bool fromStart : {true, false}) {
+            cdx::Cursor at;
+            Result<bool> found = fromStart ? tree.first(at) : tree.last(at);
+            if (found && *found) {
+                Result<bool> removed = tree.remove(at.key, at.recno);
+                if (removed && *removed)
+                    (void)tree.insert(at.key, at.recno);
+            }
+        }
+        if (tagNo % 2 == 1)
+            (void)index.commit();
+        else
+            index.discard();
     }
     return 0;
 }

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
 int FindSubstring(const char *text, const char *pattern, int *position)
 {

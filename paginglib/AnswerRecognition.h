@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace tellwav {
+namespace tellwav
+{
 
 // Protocol texts.
 inline constexpr char LogOnPrefix[] = "\x1bPG";

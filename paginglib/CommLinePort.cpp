@@ -1,10 +1,13 @@
 #include "CommLinePort.h"
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 
-class TermiosLine final : public LinePort {
+class TermiosLine final : public LinePort
+{
 public:
     int open(const char *portName, unsigned receiveQueue, unsigned transmitQueue) override
     {

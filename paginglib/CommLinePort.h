@@ -3,7 +3,8 @@
 
 #include "LineSeams.h"
 
-namespace tellwav {
+namespace tellwav
+{
 
 LinePort &CommLinePort();
 

@@ -4,7 +4,8 @@
 
 #include <cstdlib>
 
-namespace tellwav {
+namespace tellwav
+{
 
 const char *DefaultPassword()
 {

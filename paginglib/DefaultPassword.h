@@ -1,6 +1,7 @@
 #pragma once
 
-namespace tellwav {
+namespace tellwav
+{
 
 // The log-on password used when the number text carries none: the environment variable
 // TELLWAVE_DEFAULT_PASSWORD (its first 10 characters), else "000000". Never logged.

@@ -14,13 +14,18 @@
 #include <new>
 #include <string>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 
 inline constexpr std::size_t ReservedLimit = 80;
 
-std::string_view View(const char *text) { return text ? std::string_view(text) : std::string_view(); }
+std::string_view View(const char *text)
+{
+    return text ? std::string_view(text) : std::string_view();
+}
 
 void WriteResultToCaller(char *buffer, const char *text)
 {
@@ -41,7 +46,10 @@ std::int16_t Finish(char *buffer, const char *logPattern)
     return code;
 }
 
-std::int16_t InitErrorExit(char *buffer) { return Finish(buffer, "Returning with init error - %s"); }
+std::int16_t InitErrorExit(char *buffer)
+{
+    return Finish(buffer, "Returning with init error - %s");
+}
 
 int RefuseRequest(int code)
 {
@@ -49,7 +57,10 @@ int RefuseRequest(int code)
     return code;
 }
 
-std::int16_t ErrorExit(char *buffer) { return Finish(buffer, "Returning with error - %s"); }
+std::int16_t ErrorExit(char *buffer)
+{
+    return Finish(buffer, "Returning with error - %s");
+}
 
 std::unique_ptr<char[]> HeapCopy(const char *text, std::size_t length)
 {
@@ -65,9 +76,9 @@ std::unique_ptr<char[]> HeapCopy(const char *text, std::size_t length)
 void TakeNumberText(const PageArguments &a, EntryPoint entry)
 {
     PagingSession &s = Session();
-    const NumberParts parts = SplitNumberText(
-        View(a.numberText),
-        entry == EntryPoint::Combined ? NumberSplit::FirstCaret : NumberSplit::EveryCaret);
+    const NumberParts parts = SplitNumberText(View(a.numberText), entry == EntryPoint::Combined
+                                                                      ? NumberSplit::FirstCaret
+                                                                      : NumberSplit::EveryCaret);
     std::string number = parts.number;
     if (number.size() > 50)
         number.resize(entry == EntryPoint::SendAlphaPage ? 49 : 50);
@@ -76,7 +87,10 @@ void TakeNumberText(const PageArguments &a, EntryPoint entry)
     s.directLine = number == "DIRECT";
 }
 
-bool FirstIsY(const char *flag) { return flag && (flag[0] == 'Y' || flag[0] == 'y'); }
+bool FirstIsY(const char *flag)
+{
+    return flag && (flag[0] == 'Y' || flag[0] == 'y');
+}
 
 } // namespace
 
@@ -102,7 +116,8 @@ int PrepareSession(const PageArguments &a, EntryPoint entry)
     if (entry == EntryPoint::KestrelPage) {
         CutInPlace(a.dialSuffix, sizeof s.dialSuffix - 1);
         CopyBounded(s.dialSuffix, a.dialSuffix);
-        s.extraConnectSeconds = static_cast<std::int8_t>(ParseDecimal(View(a.extraSeconds), 0, 127));
+        s.extraConnectSeconds =
+            static_cast<std::int8_t>(ParseDecimal(View(a.extraSeconds), 0, 127));
     }
 
     TakeNumberText(a, entry);
@@ -115,7 +130,8 @@ int PrepareSession(const PageArguments &a, EntryPoint entry)
         return RefuseRequest(KR_OPEN_MEMORY);
     s.pagerIdsLength = ids.size();
     s.messagesLength = messages.size();
-    s.blockLimit = static_cast<std::int16_t>(ParseDecimal(View(a.blockLimit), INT16_MIN, INT16_MAX));
+    s.blockLimit =
+        static_cast<std::int16_t>(ParseDecimal(View(a.blockLimit), INT16_MIN, INT16_MAX));
 
     const ListSplit messageSplit = SplitList(s.messages.get(), s.messagesLength, true);
     const ListSplit idSplit = SplitList(s.pagerIds.get(), s.pagerIdsLength, false);
@@ -211,9 +227,8 @@ std::int16_t RunCombinedRequest(const char *request, char *result)
     if (fields[4].size() > 49)
         fields[4].resize(49);
     PageArguments a;
-    char **targets[] = {&a.portName, &a.speed,      &a.initScript, &a.dialCommand,
-                        &a.numberText, &a.pagerIds, &a.blockLimit, &a.messages,
-                        &a.logPath};
+    char **targets[] = {&a.portName, &a.speed,      &a.initScript, &a.dialCommand, &a.numberText,
+                        &a.pagerIds, &a.blockLimit, &a.messages,   &a.logPath};
     for (std::size_t i = 0; i < std::size(targets); ++i)
         *targets[i] = fields[i].data();
     a.minimize = fields[12].data();

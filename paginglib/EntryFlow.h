@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-namespace tellwav {
+namespace tellwav
+{
 
 enum class EntryPoint { KestrelPage, SendAlphaPage, Combined };
 

@@ -8,7 +8,8 @@
 
 using namespace tellwav;
 
-namespace {
+namespace
+{
 
 void UseRealLine()
 {
@@ -16,18 +17,11 @@ void UseRealLine()
         InstallLineSeams(&CommLinePort(), &SystemClock());
 }
 
-} // namespace
-
-extern "C" {
-
-TELLWAV_API int16_t KESTRELPAGE(char *portName, char *speed, char *initScript, char *dialCommand,
-                                char *numberText, char *pagerIds, char *blockLimit,
-                                char *messages, char *logPath, char *result, char *reserved1,
-                                char *reserved2, char *reserved3, char *minimize,
-                                char *dialSuffix, char *extraSeconds, int16_t windowTop,
-                                int16_t windowLeft)
+// The ten arguments all entry points with separate texts share.
+PageArguments FirstTen(char *portName, char *speed, char *initScript, char *dialCommand,
+                       char *numberText, char *pagerIds, char *blockLimit, char *messages,
+                       char *logPath, char *result)
 {
-    UseRealLine();
     PageArguments a;
     a.portName = portName;
     a.speed = speed;
@@ -39,6 +33,22 @@ TELLWAV_API int16_t KESTRELPAGE(char *portName, char *speed, char *initScript, c
     a.messages = messages;
     a.logPath = logPath;
     a.result = result;
+    return a;
+}
+
+} // namespace
+
+extern "C" {
+
+TELLWAV_API int16_t KESTRELPAGE(char *portName, char *speed, char *initScript, char *dialCommand,
+                                char *numberText, char *pagerIds, char *blockLimit, char *messages,
+                                char *logPath, char *result, char *reserved1, char *reserved2,
+                                char *reserved3, char *minimize, char *dialSuffix,
+                                char *extraSeconds, int16_t windowTop, int16_t windowLeft)
+{
+    UseRealLine();
+    PageArguments a = FirstTen(portName, speed, initScript, dialCommand, numberText, pagerIds,
+                               blockLimit, messages, logPath, result);
     a.reserved[0] = reserved1;
     a.reserved[1] = reserved2;
     a.reserved[2] = reserved3;
@@ -55,18 +65,9 @@ TELLWAV_API int16_t SEND_ALPHA_PAGE(char *portName, char *speed, char *initScrip
                                     char *blockLimit, char *messages, char *logPath, char *result)
 {
     UseRealLine();
-    PageArguments a;
-    a.portName = portName;
-    a.speed = speed;
-    a.initScript = initScript;
-    a.dialCommand = dialCommand;
-    a.numberText = numberText;
-    a.pagerIds = pagerIds;
-    a.blockLimit = blockLimit;
-    a.messages = messages;
-    a.logPath = logPath;
-    a.result = result;
-    return RunPagingRequest(a, EntryPoint::SendAlphaPage);
+    return RunPagingRequest(FirstTen(portName, speed, initScript, dialCommand, numberText, pagerIds,
+                                     blockLimit, messages, logPath, result),
+                            EntryPoint::SendAlphaPage);
 }
 
 TELLWAV_API int16_t KESTRELPAGECOMBINED(const char *request, char *result)
@@ -75,12 +76,14 @@ TELLWAV_API int16_t KESTRELPAGECOMBINED(const char *request, char *result)
     return RunCombinedRequest(request, result);
 }
 
-TELLWAV_API int32_t KESTRELWNDPROC(void *window, uint16_t message, uint16_t wParam,
-                                   int32_t lParam)
+TELLWAV_API int32_t KESTRELWNDPROC(void *window, uint16_t message, uint16_t wParam, int32_t lParam)
 {
     return WindowProcedure(window, message, wParam, lParam);
 }
 
-TELLWAV_API int16_t WEP(int16_t) { return 1; }
+TELLWAV_API int16_t WEP(int16_t)
+{
+    return 1;
+}
 
 } // extern "C"

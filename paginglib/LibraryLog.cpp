@@ -8,7 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace tellwav {
+namespace tellwav
+{
 
 void WriteLogLine(const char *text)
 {

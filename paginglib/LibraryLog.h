@@ -1,7 +1,8 @@
 #pragma once
 // The library log: one line per step appended to the session's log file.
 
-namespace tellwav {
+namespace tellwav
+{
 
 // Appends `text`, CR and LF to the file at the session's logPath; nothing when the path is
 // empty. A file that cannot be opened or written loses the line silently.

@@ -12,24 +12,35 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 
 inline constexpr unsigned QueueSize = 1024;
 
 int OpenFailureCode(int value)
 {
     switch (value) {
-    case twcomm::IE_BADID: return KR_OPEN_BADID;
-    case twcomm::IE_BAUDRATE: return KR_OPEN_BAUDRATE;
-    case twcomm::IE_BYTESIZE: return KR_OPEN_BYTESIZE;
-    case twcomm::IE_DEFAULT: return KR_OPEN_DEFAULT;
-    case twcomm::IE_HARDWARE: return KR_OPEN_HARDWARE;
-    case twcomm::IE_MEMORY: return KR_OPEN_MEMORY;
-    case twcomm::IE_NOPEN: return KR_OPEN_NOPEN;
-    case twcomm::IE_OPEN: return KR_OPEN_ALREADY_OPEN;
-    default: return KR_OPEN_UNKNOWN;
+    case twcomm::IE_BADID:
+        return KR_OPEN_BADID;
+    case twcomm::IE_BAUDRATE:
+        return KR_OPEN_BAUDRATE;
+    case twcomm::IE_BYTESIZE:
+        return KR_OPEN_BYTESIZE;
+    case twcomm::IE_DEFAULT:
+        return KR_OPEN_DEFAULT;
+    case twcomm::IE_HARDWARE:
+        return KR_OPEN_HARDWARE;
+    case twcomm::IE_MEMORY:
+        return KR_OPEN_MEMORY;
+    case twcomm::IE_NOPEN:
+        return KR_OPEN_NOPEN;
+    case twcomm::IE_OPEN:
+        return KR_OPEN_ALREADY_OPEN;
+    default:
+        return KR_OPEN_UNKNOWN;
     }
 }
 
@@ -51,8 +62,10 @@ void SendDialText(const char *text, std::size_t length)
     PagingSession &s = Session();
     Line().flush(s.portId, TransmitQueueIndex);
     Line().flush(s.portId, ReceiveQueueIndex);
-    WriteLogFormat("%s - Dialing %s", s.portName, s.number);
-    SetStatusText(ScratchLine());
+    char *line = ScratchLine();
+    std::snprintf(line, ScratchCapacity + 1, "%s - Dialing %s", s.portName, s.number);
+    WriteLogLine(line);
+    SetStatusText(line);
     WriteToPort(text, static_cast<int>(length));
 }
 
@@ -73,12 +86,11 @@ int OpenAndConfigurePort()
         SetResult(OpenFailureCode(s.portId));
         return -1;
     }
-    WriteLogFormat("%s:%ld,%c,%d,1", s.portName, static_cast<long>(s.baudRate), s.parity,
-                   s.dataBits);
+    char definition[64];
+    std::snprintf(definition, sizeof definition, "%s:%ld,%c,%d,1", s.portName,
+                  static_cast<long>(s.baudRate), s.parity, s.dataBits);
+    WriteLogLine(definition);
     twcomm::Dcb dcb;
-    // The definition text is still in the scratch line; copy it before anything reuses it.
-    char definition[ScratchCapacity + 1];
-    CopyBounded(definition, ScratchLine());
     if (Line().buildDcb(definition, &dcb) < 0) {
         SetResult(KR_BUILD_DCB);
         return -1;
@@ -120,9 +132,15 @@ int RunInitScript()
             s.pauseSecond = now;
             s.initScriptPosition = static_cast<std::int16_t>(i + 1);
             return 1;
-        case '!': SetModemLines(twcomm::CLRDTR, twcomm::CLRRTS); break;
-        case '`': SetModemLines(twcomm::SETDTR, twcomm::SETRTS); break;
-        default: WriteToPort(&c, 1); break;
+        case '!':
+            SetModemLines(twcomm::CLRDTR, twcomm::CLRRTS);
+            break;
+        case '`':
+            SetModemLines(twcomm::SETDTR, twcomm::SETRTS);
+            break;
+        default:
+            WriteToPort(&c, 1);
+            break;
         }
     }
     return 0;

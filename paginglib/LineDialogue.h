@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace tellwav {
+namespace tellwav
+{
 
 // Logs and shows "Initializing Port", then opens and sets the port. 0 on success; otherwise
 // the session's result holds 5 to 15 and the port may be open.

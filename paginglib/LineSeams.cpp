@@ -4,11 +4,14 @@
 
 #include <ctime>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 
-class CalendarClock final : public Clock {
+class CalendarClock final : public Clock
+{
 public:
     std::int64_t nowSeconds() override { return static_cast<std::int64_t>(std::time(nullptr)); }
 };
@@ -30,12 +33,24 @@ void InstallLineSeams(LinePort *port, Clock *clock)
     installedClock = clock;
 }
 
-LinePort &Line() { return *installedPort; }
+LinePort &Line()
+{
+    return *installedPort;
+}
 
-Clock &Time() { return *installedClock; }
+Clock &Time()
+{
+    return *installedClock;
+}
 
-bool LineSeamsInstalled() { return installedPort && installedClock; }
+bool LineSeamsInstalled()
+{
+    return installedPort && installedClock;
+}
 
-void WriteToPort(const void *bytes, int size) { Line().write(Session().portId, bytes, size); }
+void WriteToPort(const void *bytes, int size)
+{
+    Line().write(Session().portId, bytes, size);
+}
 
 } // namespace tellwav

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
-namespace tellwav {
+namespace tellwav
+{
 
-class LinePort {
+class LinePort
+{
 public:
     virtual ~LinePort() = default;
     virtual int open(const char *portName, unsigned receiveQueue, unsigned transmitQueue) = 0;
@@ -23,7 +25,8 @@ public:
     virtual int close(int id) = 0;
 };
 
-class Clock {
+class Clock
+{
 public:
     virtual ~Clock() = default;
     // Whole seconds of the calendar clock.

@@ -2,24 +2,41 @@
 
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 PagingSession session;
 char scratch[ScratchCapacity + 1];
 // Atomic so that even a call from a foreign thread cannot slip past the guard.
 std::atomic<bool> busy{false};
 } // namespace
 
-PagingSession &Session() { return session; }
+PagingSession &Session()
+{
+    return session;
+}
 
-void ResetSession() { session = PagingSession{}; }
+void ResetSession()
+{
+    session = PagingSession{};
+}
 
-char *ScratchLine() { return scratch; }
+char *ScratchLine()
+{
+    return scratch;
+}
 
-bool AcquireBusyFlag() { return !busy.exchange(true); }
+bool AcquireBusyFlag()
+{
+    return !busy.exchange(true);
+}
 
-void ReleaseBusyFlag() { busy.store(false); }
+void ReleaseBusyFlag()
+{
+    busy.store(false);
+}
 
 void CopyBounded(char *field, std::size_t capacity, const char *text)
 {

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-namespace tellwav {
+namespace tellwav
+{
 
 // What holds in each state (the step that reaches the state has already started its wait).
 enum class SessionState : std::int16_t {

@@ -4,7 +4,8 @@
 
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
 std::int64_t ParseDecimal(std::string_view text, std::int64_t minimum, std::int64_t maximum)
 {

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-namespace tellwav {
+namespace tellwav
+{
 
 // Skips leading white space, takes an optional sign and the digits up to the first non-digit;
 // 0 without digits. Values beyond [minimum, maximum] are held at the nearer bound.

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-namespace tellwav {
+namespace tellwav
+{
 
 // The fixed text of `code`; the texts of 17 and 24 are printf patterns. Unknown codes give "".
 const char *ResultText(int code);

@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 
 void Fail(int code)
 {
@@ -25,15 +27,17 @@ void Fail(int code)
     AbortSession();
 }
 
-void SendText(const char *text) { WriteToPort(text, static_cast<int>(std::strlen(text))); }
+void SendText(const char *text)
+{
+    WriteToPort(text, static_cast<int>(std::strlen(text)));
+}
 
 void LogOn()
 {
     const PagingSession &s = Session();
     SetStatusText("Sending Password");
-    const char *password = s.password[0] == NoPasswordMarker ? ""
-                           : s.password[0] == '\0'           ? DefaultPassword()
-                                                             : s.password;
+    const bool none = s.password[0] == NoPasswordMarker && s.password[1] == '\0';
+    const char *password = none ? "" : s.password[0] == '\0' ? DefaultPassword() : s.password;
     char text[sizeof LogOnPrefix + 1 + sizeof s.password + 1];
     std::snprintf(text, sizeof text, "%s1%s\r", LogOnPrefix, password);
     SendText(text);
@@ -203,7 +207,9 @@ int SessionStep()
 
     case SessionState::AwaitBlockAnswer:
         switch (result) {
-        case WaitNoCarrier: Fail(KR_LOST_CONNECTION); return 0;
+        case WaitNoCarrier:
+            Fail(KR_LOST_CONNECTION);
+            return 0;
         case WaitNak:
         case WaitTimedOut:
             if (++s.retryCount <= 5)
@@ -211,8 +217,12 @@ int SessionStep()
             else
                 Fail(KR_BLOCK_REFUSED);
             return 0;
-        case WaitRs: RecordRejectedId(); [[fallthrough]];
-        default: BlockAccepted(); return 0;
+        case WaitRs:
+            RecordRejectedId();
+            [[fallthrough]];
+        default:
+            BlockAccepted();
+            return 0;
         }
 
     case SessionState::AwaitTerminalHangup:
@@ -227,7 +237,9 @@ int SessionStep()
         s.state = SessionState::AwaitNoCarrier;
         return 0;
 
-    case SessionState::AwaitNoCarrier: s.state = SessionState::InitModem; return 1;
+    case SessionState::AwaitNoCarrier:
+        s.state = SessionState::InitModem;
+        return 1;
     }
     return 1; // a state outside the enum cannot go on
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The session state machine, one step per tick of the status window's timer.
 
-namespace tellwav {
+namespace tellwav
+{
 
 // Does the work of one step. 1 when the session has ended, else 0.
 int SessionStep();

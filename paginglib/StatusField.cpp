@@ -5,9 +5,11 @@
 
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 char statusField[StatusFieldWidth + 1];
 } // namespace
 

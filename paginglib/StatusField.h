@@ -1,7 +1,8 @@
 #pragma once
 // The one line of text the status window shows.
 
-namespace tellwav {
+namespace tellwav
+{
 
 // Puts `text` (its first 69 characters) into a 70-column field of blanks, from column
 // (60 - length) / 2 but never before column 0. `field` holds 71 bytes.

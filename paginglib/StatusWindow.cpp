@@ -16,13 +16,16 @@
 #include <QTimerEvent>
 #include <QWidget>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 
 const QColor LightGrey(192, 192, 192);
 
-class StatusWidget final : public QWidget {
+class StatusWidget final : public QWidget
+{
 public:
     StatusWidget()
         : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -33,6 +36,8 @@ public:
         grey.setColor(QPalette::Window, LightGrey);
         setPalette(grey);
         setAutoFillBackground(true);
+        // Its closing ends a session, never the caller's application.
+        setAttribute(Qt::WA_QuitOnClose, false);
     }
 
     bool painting = false;
@@ -44,7 +49,7 @@ public:
         QPainter painter(this);
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(LightGrey);
-        // The text's top edge stands at y 2, as the field was laid out.
+        // y 2 is the top of the text, so the baseline lies one ascent lower.
         painter.drawText(0, 2 + painter.fontMetrics().ascent(),
                          QString::fromLatin1(StatusField(), StatusFieldWidth));
     }
@@ -113,7 +118,9 @@ void ShowStatusWindow(ShowMode mode)
     if (!statusWindow)
         return;
     switch (mode) {
-    case ShowMode::Normal: statusWindow->show(); break;
+    case ShowMode::Normal:
+        statusWindow->show();
+        break;
     case ShowMode::MinimisedInactive:
         statusWindow->setAttribute(Qt::WA_ShowWithoutActivating);
         statusWindow->showMinimized();
@@ -161,9 +168,15 @@ void FreeStatusWindow()
     destroyedWindow = nullptr;
 }
 
-bool StatusWindowExists() { return statusWindow != nullptr; }
+bool StatusWindowExists()
+{
+    return statusWindow != nullptr;
+}
 
-void *StatusWindowHandle() { return statusWindow; }
+void *StatusWindowHandle()
+{
+    return statusWindow;
+}
 
 void RepaintStatusWindow()
 {
@@ -171,9 +184,15 @@ void RepaintStatusWindow()
         WindowProcedure(statusWindow, KESTREL_WM_PAINT, 0, 0);
 }
 
-void AttachSessionLoop(QEventLoop *loop) { sessionLoop = loop; }
+void AttachSessionLoop(QEventLoop *loop)
+{
+    sessionLoop = loop;
+}
 
-bool SessionQuitPosted() { return quitPosted; }
+bool SessionQuitPosted()
+{
+    return quitPosted;
+}
 
 void ShowErrorBox(const char *text, bool owned)
 {
@@ -196,15 +215,20 @@ std::int32_t WindowProcedure(void *window, std::uint16_t message, std::uint16_t,
             PostClose(widget);
         }
         return 0;
-    case KESTREL_WM_CLOSE: DestroyStatusWindow(); return 0;
-    case KESTREL_WM_DESTROY: PostQuit(); return 0;
+    case KESTREL_WM_CLOSE:
+        DestroyStatusWindow();
+        return 0;
+    case KESTREL_WM_DESTROY:
+        PostQuit();
+        return 0;
     case KESTREL_WM_PAINT:
         if (widget->painting)
             widget->drawStatusField();
         else
             widget->repaint();
         return 0;
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

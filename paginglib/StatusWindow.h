@@ -7,7 +7,8 @@
 
 class QEventLoop;
 
-namespace tellwav {
+namespace tellwav
+{
 
 enum class ShowMode {
     Normal,

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
-namespace tellwav {
+namespace tellwav
+{
 
-namespace {
+namespace
+{
 constexpr char STX = 2;
 constexpr char ETX = 3;
 constexpr char CR = 13;
@@ -22,8 +24,8 @@ std::string TapChecksum(std::string_view framed)
     std::uint16_t sum = 0;
     for (char c : framed)
         sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(c));
-    return {static_cast<char>('0' + ((sum >> 8) & 0xF)), static_cast<char>('0' + ((sum >> 4) & 0xF)),
-            static_cast<char>('0' + (sum & 0xF))};
+    return {static_cast<char>('0' + ((sum >> 8) & 0xF)),
+            static_cast<char>('0' + ((sum >> 4) & 0xF)), static_cast<char>('0' + (sum & 0xF))};
 }
 
 std::string BuildTapBlock(std::string_view pagerId, std::string_view text, std::int32_t blockNumber)
@@ -102,7 +104,8 @@ void SendBlock(const char *pagerId, const char *text, std::int32_t blockNumber)
     PagingSession &s = Session();
     WriteLogFormat("Sending Block %d to Pager %s, Msg: %s . . .", blockNumber, pagerId, text);
     char status[64];
-    std::snprintf(status, sizeof status, "Sending Msg %d Block %d", s.messageIndex + 1, blockNumber);
+    std::snprintf(status, sizeof status, "Sending Msg %d Block %d", s.messageIndex + 1,
+                  blockNumber);
     SetStatusText(status);
     const std::string block = BuildTapBlock(pagerId, text, blockNumber);
     for (char byte : block)

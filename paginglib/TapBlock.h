@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace tellwav {
+namespace tellwav
+{
 
 // The three checksum characters of the bytes from STX through ETX: their sum as signed bytes,
 // low 12 bits, four bits a character from "0".
@@ -13,7 +14,8 @@ std::string TapChecksum(std::string_view framed);
 
 // STX, pager id, CR, "CONT:" for blocks after the first of a message, text, CR, ETX, checksum,
 // CR.
-std::string BuildTapBlock(std::string_view pagerId, std::string_view text, std::int32_t blockNumber);
+std::string BuildTapBlock(std::string_view pagerId, std::string_view text,
+                          std::int32_t blockNumber);
 
 // Puts the next block into the session's blockText, moving to the next message and pager id
 // when the current message is done. 0 when a block is ready, 1 when nothing is left. The

@@ -128,11 +128,10 @@ extern "C" {
 /* The full request: reads arguments 1-9 and 11-18 as described above, writes the result text
  * into `result`, returns the result code. */
 TELLWAV_API int16_t KESTRELPAGE(char *portName, char *speed, char *initScript, char *dialCommand,
-                                char *numberText, char *pagerIds, char *blockLimit,
-                                char *messages, char *logPath, char *result, char *reserved1,
-                                char *reserved2, char *reserved3, char *minimize,
-                                char *dialSuffix, char *extraSeconds, int16_t windowTop,
-                                int16_t windowLeft);
+                                char *numberText, char *pagerIds, char *blockLimit, char *messages,
+                                char *logPath, char *result, char *reserved1, char *reserved2,
+                                char *reserved3, char *minimize, char *dialSuffix,
+                                char *extraSeconds, int16_t windowTop, int16_t windowLeft);
 
 /* The first ten arguments of KESTRELPAGE. Differences: a number of more than 50 characters keeps
  * its first 49; no dial suffix; the status window is shown normally at left 250, top 150. */
@@ -149,8 +148,7 @@ TELLWAV_API int16_t KESTRELPAGECOMBINED(const char *request, char *result);
 
 /* The status window's procedure. Acts only for the running session's window (the handle is the
  * window's QWidget pointer) and returns 0 for every message; other handles are ignored. */
-TELLWAV_API int32_t KESTRELWNDPROC(void *window, uint16_t message, uint16_t wParam,
-                                   int32_t lParam);
+TELLWAV_API int32_t KESTRELWNDPROC(void *window, uint16_t message, uint16_t wParam, int32_t lParam);
 
 /* Library exit; returns 1. */
 TELLWAV_API int16_t WEP(int16_t exitCode);

@@ -6,14 +6,17 @@
 // that instead of failing, while a real port gets and checks every setting.
 
 #include "Comm.h"
+
 #include "LineSettings.h"
 #include "PortNames.h"
 #include "PortTable.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <new>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -21,8 +24,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace twcomm {
-namespace {
+namespace twcomm
+{
+namespace
+{
 
 // Unix98 pseudo-terminal slaves use majors 136 to 143, the old BSD ones major 3.
 bool IsPseudoTerminal(int fd)
@@ -33,6 +38,9 @@ bool IsPseudoTerminal(int fd)
     const unsigned deviceMajor = major(info.st_rdev);
     return (deviceMajor >= 136 && deviceMajor <= 143) || deviceMajor == 3;
 }
+
+// The largest receive queue the 16-bit counts can describe.
+constexpr std::size_t MostQueued = 0xFFFF;
 
 int OpenErrorFromErrno(int error)
 {
@@ -122,6 +130,10 @@ int OpenComm(const char *portName, unsigned receiveQueue, unsigned transmitQueue
         return release(IE_DEFAULT);
 
     OpenPort port;
+    port.receiveCapacity = std::clamp<std::size_t>(receiveQueue, 16, MostQueued);
+    port.receiveQueue = std::shared_ptr<char[]>(new (std::nothrow) char[port.receiveCapacity]);
+    if (!port.receiveQueue)
+        return release(IE_MEMORY);
     port.fd = fd;
     port.portNumber = portNumber;
     port.pseudoTerminal = IsPseudoTerminal(fd);
@@ -180,12 +192,18 @@ int ReadComm(int id, void *buffer, int size)
     return PortTable::Instance().With(id, [buffer, size](OpenPort &port) {
         if (size == 0)
             return 0;
-        const ssize_t count = read(port.fd, buffer, static_cast<std::size_t>(size));
-        if (count >= 0)
-            return static_cast<int>(count);
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-            return 0;
-        return -1;
+        if (port.receiveHead == port.receiveTail) {
+            const ssize_t count = read(port.fd, port.receiveQueue.get(), port.receiveCapacity);
+            if (count < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+            port.receiveHead = 0;
+            port.receiveTail = static_cast<std::size_t>(count);
+        }
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(size), port.receiveTail - port.receiveHead);
+        std::memcpy(buffer, port.receiveQueue.get() + port.receiveHead, count);
+        port.receiveHead += count;
+        return static_cast<int>(count);
     });
 }
 
@@ -224,7 +242,9 @@ int GetCommError(int id, ComStat *stat)
             port.seen = now;
         }
         if (stat) {
-            stat->inQueue = QueueCount(port.fd, FIONREAD);
+            const std::size_t held = port.receiveTail - port.receiveHead;
+            stat->inQueue = static_cast<std::uint16_t>(
+                std::min<std::size_t>(held + QueueCount(port.fd, FIONREAD), MostQueued));
             stat->outQueue = QueueCount(port.fd, TIOCOUTQ);
             stat->status = 0;
         }
@@ -237,6 +257,8 @@ int FlushComm(int id, int queue)
     if (queue != 0 && queue != 1)
         return IE_DEFAULT;
     return PortTable::Instance().With(id, [queue](OpenPort &port) {
+        if (queue == 1)
+            port.receiveHead = port.receiveTail = 0;
         return tcflush(port.fd, queue == 0 ? TCOFLUSH : TCIFLUSH) == 0 ? 0 : IE_HARDWARE;
     });
 }
@@ -246,11 +268,24 @@ long EscapeCommFunction(int id, int function)
     int line;
     unsigned long request;
     switch (function) {
-    case SETDTR: line = TIOCM_DTR; request = TIOCMBIS; break;
-    case CLRDTR: line = TIOCM_DTR; request = TIOCMBIC; break;
-    case SETRTS: line = TIOCM_RTS; request = TIOCMBIS; break;
-    case CLRRTS: line = TIOCM_RTS; request = TIOCMBIC; break;
-    default: return IE_DEFAULT;
+    case SETDTR:
+        line = TIOCM_DTR;
+        request = TIOCMBIS;
+        break;
+    case CLRDTR:
+        line = TIOCM_DTR;
+        request = TIOCMBIC;
+        break;
+    case SETRTS:
+        line = TIOCM_RTS;
+        request = TIOCMBIS;
+        break;
+    case CLRRTS:
+        line = TIOCM_RTS;
+        request = TIOCMBIC;
+        break;
+    default:
+        return IE_DEFAULT;
     }
     return PortTable::Instance().With(id, [line, request](OpenPort &port) {
         if (ioctl(port.fd, request, &line) == 0)

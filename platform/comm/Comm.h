@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-namespace twcomm {
+namespace twcomm
+{
 
 // Results of OpenComm (negative) and of the other calls that fail.
 inline constexpr int IE_BADID = -1;     // no such port, or the device does not exist
@@ -62,7 +63,9 @@ struct ComStat {
     std::uint8_t status = 0;
 };
 
-// Opens "COMn". Returns the port id (>= 0) or one of the IE_* values.
+// Opens "COMn". `receiveQueue` sizes the layer's own receive queue (16 to 65535 bytes), filled
+// from the driver in one read so that byte-at-a-time reading stays cheap; the transmit queue is
+// the driver's. Returns the port id (>= 0) or one of the IE_* values.
 int OpenComm(const char *portName, unsigned receiveQueue, unsigned transmitQueue);
 
 // Fills `dcb` from a device-definition text such as "COM2:2400,E,7,1" (port, speed, parity
@@ -70,12 +73,16 @@ int OpenComm(const char *portName, unsigned receiveQueue, unsigned transmitQueue
 // the id of that port when it is open, else -1. Returns 0, or -1 when the text cannot be read.
 int BuildCommDCB(const char *definition, Dcb *dcb);
 
-// Applies `dcb` to the open port dcb->id. Returns 0, or a negative IE_* value. On a
-// pseudo-terminal, which cannot carry data bits, parity or modem lines, what it cannot carry is
-// accepted without failing.
+// Applies `dcb` to the open port dcb->id. Speeds are the termios ones from 50 to 921600 (not 0,
+// 14400, 28800, 56000, ...): another gives IE_BAUDRATE; data bits outside 5..8 IE_BYTESIZE; a bad
+// parity or stop-bit value (1.5 only with 5 data bits) IE_DEFAULT; a closed id IE_NOPEN. A real
+// port is read back after the change, and a setting the driver did not take is refused with the
+// same codes. On a pseudo-terminal, which cannot carry data bits, parity or modem lines, what it
+// cannot carry is accepted without failing.
 int SetCommState(const Dcb *dcb);
 
-// Reads the current settings of an open port. Returns 0 or a negative IE_* value.
+// Reads the current settings of an open port (on a pseudo-terminal the data bits and parity
+// are those last set). Returns 0 or a negative IE_* value.
 int GetCommState(int id, Dcb *dcb);
 
 // Reads at most `size` bytes that have arrived; returns the count (0 when none), or a negative
@@ -83,6 +90,7 @@ int GetCommState(int id, Dcb *dcb);
 int ReadComm(int id, void *buffer, int size);
 
 // Queues `size` bytes for sending; returns the count accepted, or a negative value on failure.
+// When the driver's queue takes fewer than `size`, CE_TXFULL is raised for GetCommError.
 int WriteComm(int id, const void *buffer, int size);
 
 // Returns the error bits gathered since the last call (and clears them) and fills the queue counts

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-namespace twcomm {
-namespace {
+namespace twcomm
+{
+namespace
+{
 
 std::string Trimmed(const std::string &text)
 {
@@ -44,12 +46,23 @@ bool ReadParity(const std::string &field, std::uint8_t *parity)
     if (field.size() != 1)
         return false;
     switch (std::toupper(static_cast<unsigned char>(field[0]))) {
-    case 'N': *parity = NOPARITY; return true;
-    case 'O': *parity = ODDPARITY; return true;
-    case 'E': *parity = EVENPARITY; return true;
-    case 'M': *parity = MARKPARITY; return true;
-    case 'S': *parity = SPACEPARITY; return true;
-    default: return false;
+    case 'N':
+        *parity = NOPARITY;
+        return true;
+    case 'O':
+        *parity = ODDPARITY;
+        return true;
+    case 'E':
+        *parity = EVENPARITY;
+        return true;
+    case 'M':
+        *parity = MARKPARITY;
+        return true;
+    case 'S':
+        *parity = SPACEPARITY;
+        return true;
+    default:
+        return false;
     }
 }
 

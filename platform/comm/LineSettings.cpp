@@ -1,7 +1,9 @@
 #include "LineSettings.h"
 
-namespace twcomm {
-namespace {
+namespace twcomm
+{
+namespace
+{
 
 struct SpeedEntry {
     std::uint32_t bits;
@@ -10,11 +12,10 @@ struct SpeedEntry {
 
 // B0 is left out on purpose: setting it hangs up the line.
 constexpr SpeedEntry Speeds[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},
-    {150, B150},       {200, B200},       {300, B300},       {600, B600},
-    {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-    {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+    {50, B50},       {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},     {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
 constexpr tcflag_t ParityFlags = PARENB | PARODD | CMSPAR;
@@ -48,21 +49,41 @@ int ApplyToTermios(const Dcb &dcb, bool pseudoTerminal, termios *settings)
 
     tcflag_t size;
     switch (dcb.byteSize) {
-    case 5: size = CS5; break;
-    case 6: size = CS6; break;
-    case 7: size = CS7; break;
-    case 8: size = CS8; break;
-    default: return IE_BYTESIZE;
+    case 5:
+        size = CS5;
+        break;
+    case 6:
+        size = CS6;
+        break;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return IE_BYTESIZE;
     }
 
     tcflag_t parity;
     switch (dcb.parity) {
-    case NOPARITY: parity = 0; break;
-    case ODDPARITY: parity = PARENB | PARODD; break;
-    case EVENPARITY: parity = PARENB; break;
-    case MARKPARITY: parity = PARENB | PARODD | CMSPAR; break;
-    case SPACEPARITY: parity = PARENB | CMSPAR; break;
-    default: return IE_DEFAULT;
+    case NOPARITY:
+        parity = 0;
+        break;
+    case ODDPARITY:
+        parity = PARENB | PARODD;
+        break;
+    case EVENPARITY:
+        parity = PARENB;
+        break;
+    case MARKPARITY:
+        parity = PARENB | PARODD | CMSPAR;
+        break;
+    case SPACEPARITY:
+        parity = PARENB | CMSPAR;
+        break;
+    default:
+        return IE_DEFAULT;
     }
 
     // termios has no 1.5 stop bits; the UART gives 1.5 for 5-bit characters when asked for 2.
@@ -109,10 +130,18 @@ Dcb DcbFromTermios(const termios &settings)
     Dcb dcb;
     dcb.baudRate = SpeedInBits(cfgetospeed(&settings));
     switch (settings.c_cflag & CSIZE) {
-    case CS5: dcb.byteSize = 5; break;
-    case CS6: dcb.byteSize = 6; break;
-    case CS7: dcb.byteSize = 7; break;
-    default: dcb.byteSize = 8; break;
+    case CS5:
+        dcb.byteSize = 5;
+        break;
+    case CS6:
+        dcb.byteSize = 6;
+        break;
+    case CS7:
+        dcb.byteSize = 7;
+        break;
+    default:
+        dcb.byteSize = 8;
+        break;
     }
     const tcflag_t parity = settings.c_cflag & ParityFlags;
     if (!(parity & PARENB))

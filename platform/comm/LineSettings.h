@@ -5,7 +5,8 @@
 
 #include <termios.h>
 
-namespace twcomm {
+namespace twcomm
+{
 
 // The termios speed constant of a speed in bits per second; false when the line has none.
 bool SpeedConstant(std::uint32_t baudRate, speed_t *speed);

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <strings.h>
 
-namespace twcomm {
+namespace twcomm
+{
 
 int PortNumber(const char *portName)
 {

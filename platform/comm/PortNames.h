@@ -3,7 +3,8 @@
 
 #include <string>
 
-namespace twcomm {
+namespace twcomm
+{
 
 // The number n of a port name "COMn" (n 1..4, any case, an optional trailing ":"), else 0.
 int PortNumber(const char *portName);

@@ -1,6 +1,7 @@
 #include "PortTable.h"
 
-namespace twcomm {
+namespace twcomm
+{
 
 PortTable &PortTable::Instance()
 {

@@ -4,9 +4,11 @@
 #include "Comm.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
-namespace twcomm {
+namespace twcomm
+{
 
 // Counts of line errors the driver has seen, to tell new ones from old.
 struct LineErrorCounts {
@@ -24,9 +26,16 @@ struct OpenPort {
     Dcb requested;
     std::uint16_t pendingErrors = 0; // CE_* bits raised since the last GetCommError
     LineErrorCounts seen;
+    // The receive queue: bytes taken from the driver in one read and handed out from here, so
+    // that reading a byte at a time costs no system call per byte.
+    std::shared_ptr<char[]> receiveQueue;
+    std::size_t receiveCapacity = 0;
+    std::size_t receiveHead = 0; // next byte to hand out
+    std::size_t receiveTail = 0; // end of the bytes held
 };
 
-class PortTable {
+class PortTable
+{
 public:
     static constexpr int Capacity = 16;
 

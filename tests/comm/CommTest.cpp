@@ -1,11 +1,11 @@
 // The serial-port calls on a real pseudo-terminal.
 
 #include "Comm.h"
+
 #include "PseudoTerminal.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cstdlib>
 #include <poll.h>
 #include <sys/wait.h>
@@ -13,7 +13,8 @@
 
 using namespace twcomm;
 
-namespace {
+namespace
+{
 
 // Waits until the slave has `count` bytes to read (the kernel passes them on a little later).
 bool WaitForInput(int id, int count)
@@ -56,7 +57,8 @@ int OpenInChild()
 
 } // namespace
 
-class CommTest : public QObject {
+class CommTest : public QObject
+{
     Q_OBJECT
 private slots:
     void init();
@@ -157,14 +159,20 @@ void CommTest::buildCommDcb_data()
     QTest::addColumn<int>("parity");
     QTest::addColumn<int>("byteSize");
     QTest::addColumn<int>("stopBits");
-    QTest::newRow("even 7") << QByteArray("COM2:2400,E,7,1") << 0 << 2400u << int(EVENPARITY) << 7 << int(ONESTOPBIT);
-    QTest::newRow("none 8") << QByteArray("COM1:9600,N,8,1") << 0 << 9600u << int(NOPARITY) << 8 << int(ONESTOPBIT);
-    QTest::newRow("lower case, blanks") << QByteArray("com3: 1200 , o , 8 , 2") << 0 << 1200u << int(ODDPARITY) << 8 << int(TWOSTOPBITS);
-    QTest::newRow("mark 1.5") << QByteArray("COM4:300,M,5,1.5") << 0 << 300u << int(MARKPARITY) << 5 << int(ONE5STOPBITS);
-    QTest::newRow("space") << QByteArray("COM1:19200,S,6,1") << 0 << 19200u << int(SPACEPARITY) << 6 << int(ONESTOPBIT);
+    QTest::newRow("even 7") << QByteArray("COM2:2400,E,7,1") << 0 << 2400u << int(EVENPARITY) << 7
+                            << int(ONESTOPBIT);
+    QTest::newRow("none 8") << QByteArray("COM1:9600,N,8,1") << 0 << 9600u << int(NOPARITY) << 8
+                            << int(ONESTOPBIT);
+    QTest::newRow("lower case, blanks") << QByteArray("com3: 1200 , o , 8 , 2") << 0 << 1200u
+                                        << int(ODDPARITY) << 8 << int(TWOSTOPBITS);
+    QTest::newRow("mark 1.5") << QByteArray("COM4:300,M,5,1.5") << 0 << 300u << int(MARKPARITY) << 5
+                              << int(ONE5STOPBITS);
+    QTest::newRow("space") << QByteArray("COM1:19200,S,6,1") << 0 << 19200u << int(SPACEPARITY) << 6
+                           << int(ONESTOPBIT);
     QTest::newRow("zero speed") << QByteArray("COM1:0,E,7,1") << -1 << 0u << 0 << 0 << 0;
     QTest::newRow("negative speed") << QByteArray("COM1:-2400,E,7,1") << -1 << 0u << 0 << 0 << 0;
-    QTest::newRow("speed too big") << QByteArray("COM1:99999999999,E,7,1") << -1 << 0u << 0 << 0 << 0;
+    QTest::newRow("speed too big")
+        << QByteArray("COM1:99999999999,E,7,1") << -1 << 0u << 0 << 0 << 0;
     QTest::newRow("bad parity") << QByteArray("COM1:2400,X,7,1") << -1 << 0u << 0 << 0 << 0;
     QTest::newRow("9 data bits") << QByteArray("COM1:2400,E,9,1") << -1 << 0u << 0 << 0 << 0;
     QTest::newRow("3 stop bits") << QByteArray("COM1:2400,E,7,3") << -1 << 0u << 0 << 0 << 0;
@@ -215,7 +223,8 @@ void CommTest::lineSettings()
     QVERIFY(id >= 0);
     Dcb dcb;
     QCOMPARE(BuildCommDCB("COM1:2400,E,7,1", &dcb), 0);
-    // A pseudo-terminal cannot carry 7 bits with parity; that must not fail, the second time either.
+    // A pseudo-terminal cannot carry 7 bits with parity; that must not fail, the second time
+    // either.
     QCOMPARE(SetCommState(&dcb), 0);
     QCOMPARE(SetCommState(&dcb), 0);
     Dcb current;
@@ -285,6 +294,16 @@ void CommTest::flush()
     QVERIFY(WaitForInput(id, 5));
     QCOMPARE(FlushComm(id, 1), 0);
     char buffer[8];
+    QCOMPARE(ReadComm(id, buffer, sizeof buffer), 0);
+
+    // Bytes already taken from the driver but not yet read go too.
+    QCOMPARE(write(pty_->masterFd(), "stale", 5), ssize_t(5));
+    QVERIFY(WaitForInput(id, 5));
+    QCOMPARE(ReadComm(id, buffer, 1), 1);
+    QCOMPARE(FlushComm(id, 1), 0);
+    ComStat stat;
+    QVERIFY(GetCommError(id, &stat) >= 0);
+    QCOMPARE(stat.inQueue, 0);
     QCOMPARE(ReadComm(id, buffer, sizeof buffer), 0);
     QCOMPARE(FlushComm(id, 0), 0);
     QVERIFY(FlushComm(id, 2) < 0);

@@ -3,6 +3,7 @@
 // caller's own quit request.
 
 #include "EntryFlow.h"
+
 #include "PagingSession.h"
 #include "ResultTable.h"
 #include "SessionRig.h"
@@ -15,7 +16,8 @@
 
 using namespace tellwav;
 
-namespace {
+namespace
+{
 
 // Answers like a modem and a paging terminal that accept everything; `answerBlocks` and
 // `answerLogoff` switch those answers off.
@@ -59,15 +61,16 @@ QWidget *FindStatusWindow()
     return nullptr;
 }
 
-// Runs `action` every 10 ms of the nested loop until it gives true.
-QTimer *WhileSessionRuns(QObject *owner, std::function<bool()> action)
+// Runs `action` every 10 ms of the nested loop until it gives true; ends with its owner.
+std::unique_ptr<QTimer> WhileSessionRuns(std::function<bool()> action)
 {
-    auto *timer = new QTimer(owner);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, action] {
+    auto timer = std::make_unique<QTimer>();
+    QTimer *raw = timer.get();
+    QObject::connect(raw, &QTimer::timeout, raw, [raw, action] {
         if (action())
-            timer->stop();
+            raw->stop();
     });
-    timer->start(10);
+    raw->start(10);
     return timer;
 }
 
@@ -76,16 +79,22 @@ QByteArray LogLine(const char *prefix, const QByteArray &text)
     return QByteArray(prefix).append(text).append("\r\n");
 }
 
-QByteArray CString(const std::string &buffer) { return QByteArray(buffer.c_str()); }
+QByteArray CString(const std::string &buffer)
+{
+    return QByteArray(buffer.c_str());
+}
 
 } // namespace
 
-class EntryFlowTest : public QObject {
+class EntryFlowTest : public QObject
+{
     Q_OBJECT
 private slots:
     void refusals_data();
     void refusals();
     void nullArguments();
+    void singleNullArgument_data();
+    void singleNullArgument();
     void portFailures_data();
     void portFailures();
     void cutsInCallerBuffers();
@@ -96,6 +105,7 @@ private slots:
     void sessionInNestedLoop();
     void closingTheWindow_data();
     void closingTheWindow();
+    void statusWindowPaints();
     void minimiseFlag_data();
     void minimiseFlag();
     void callerQuitEndsSession(); // last: the quit request stays with the application
@@ -119,12 +129,12 @@ void EntryFlowTest::refusals_data()
                                            << QByteArray("COM1") << 4 << false;
     QTest::newRow("nothing at all") << QByteArray("") << QByteArray("") << QByteArray("20")
                                     << QByteArray("COM1") << 26 << false;
-    QTest::newRow("every message empty") << QByteArray("1") << QByteArray("^")
-                                         << QByteArray("20") << QByteArray("COM1") << 26 << false;
+    QTest::newRow("every message empty") << QByteArray("1") << QByteArray("^") << QByteArray("20")
+                                         << QByteArray("COM1") << 26 << false;
     QTest::newRow("empty broadcast") << QByteArray("1^2") << QByteArray("^^") << QByteArray("20")
                                      << QByteArray("COM1") << 26 << false;
-    QTest::newRow("broadcast to nobody") << QByteArray("") << QByteArray("HI^^")
-                                         << QByteArray("20") << QByteArray("COM1") << 4 << false;
+    QTest::newRow("broadcast to nobody") << QByteArray("") << QByteArray("HI^^") << QByteArray("20")
+                                         << QByteArray("COM1") << 4 << false;
     QTest::newRow("limit 0") << QByteArray("1") << QByteArray("a") << QByteArray("0")
                              << QByteArray("COM1") << 27 << false;
     QTest::newRow("limit letters") << QByteArray("1") << QByteArray("a") << QByteArray("abc")
@@ -141,9 +151,8 @@ void EntryFlowTest::refusals_data()
                              << QByteArray("COM1") << 5 << true;
     QTest::newRow("port name too long") << QByteArray("1") << QByteArray("a") << QByteArray("20")
                                         << QByteArray("COM123") << 5 << false;
-    QTest::newRow("order: counts before length") << QByteArray("1") << QByteArray("")
-                                                 << QByteArray("0") << QByteArray("COM1") << 4
-                                                 << false;
+    QTest::newRow("order: counts before length")
+        << QByteArray("1") << QByteArray("") << QByteArray("0") << QByteArray("COM1") << 4 << false;
 }
 
 void EntryFlowTest::refusals()
@@ -181,6 +190,37 @@ void EntryFlowTest::nullArguments()
     rig.line.openResult = twcomm::IE_BADID; // what the port layer says to an empty name
     QCOMPARE(int(RunCombinedRequest("|||||1|20|x", nullptr)), 5);
     QCOMPARE(QByteArray::fromStdString(rig.line.openedName), QByteArray());
+}
+
+void EntryFlowTest::singleNullArgument_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("code");
+    // Every argument but the lists and the block limit may be missing: the call then goes on
+    // to the port, which this line refuses.
+    const char *names[] = {"port",      "speed",    "init",   "dial",   "number",    "ids",
+                           "limit",     "messages", "log",    "result", "reserved1", "reserved2",
+                           "reserved3", "minimise", "suffix", "extra"};
+    const int codes[] = {5, 5, 5, 5, 5, 4, 27, 4, 5, 5, 5, 5, 5, 5, 5, 5};
+    for (int i = 0; i < 16; ++i)
+        QTest::newRow(names[i]) << i << codes[i];
+}
+
+void EntryFlowTest::singleNullArgument()
+{
+    QFETCH(int, index);
+    QFETCH(int, code);
+    SessionRig rig;
+    rig.line.openResult = twcomm::IE_BADID;
+    PageArguments a = rig.request.arguments();
+    char **fields[] = {&a.portName,    &a.speed,    &a.initScript,  &a.dialCommand,
+                       &a.numberText,  &a.pagerIds, &a.blockLimit,  &a.messages,
+                       &a.logPath,     &a.result,   &a.reserved[0], &a.reserved[1],
+                       &a.reserved[2], &a.minimize, &a.dialSuffix,  &a.extraSeconds};
+    *fields[index] = nullptr;
+    QCOMPARE(int(RunPagingRequest(a, EntryPoint::KestrelPage)), code);
+    if (a.result)
+        QCOMPARE(CString(rig.request.result), QByteArray(ResultText(code)));
 }
 
 void EntryFlowTest::portFailures_data()
@@ -302,8 +342,8 @@ void EntryFlowTest::combinedRequest()
     QCOMPARE(QByteArray(s.password), QByteArray("ABC"));
     QCOMPARE(int(s.blockLimit), 40);
     QVERIFY(s.minimized);
-    QVERIFY(rig.logText().endsWith(
-        QByteArray("Returning with init error - OpenComm Error - The COM port is already open.\r\n")));
+    QVERIFY(rig.logText().endsWith(QByteArray(
+        "Returning with init error - OpenComm Error - The COM port is already open.\r\n")));
 }
 
 void EntryFlowTest::longLogPathKeepsNoLog()
@@ -311,7 +351,8 @@ void EntryFlowTest::longLogPathKeepsNoLog()
     SessionRig rig;
     rig.line.openResult = twcomm::IE_BADID;
     QByteArray dir = rig.dir.path().toLocal8Bit() + '/';
-    rig.request.log = dir.toStdString() + std::string(std::size_t(std::max(1, 81 - int(dir.size()))), 'L');
+    rig.request.log =
+        dir.toStdString() + std::string(std::size_t(std::max(1, 81 - int(dir.size()))), 'L');
     QCOMPARE(rig.request.log.size(), std::size_t(81));
     QCOMPARE(int(RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage)), 5);
     QVERIFY(QDir(rig.dir.path()).entryList(QDir::Files).isEmpty());
@@ -334,7 +375,7 @@ void EntryFlowTest::sessionInNestedLoop()
     int nestedCode = -1;
     QSize windowSize;
     QPoint windowPos;
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         ++callerTicks;
         if (QWidget *w = FindStatusWindow(); w && nestedCode < 0) {
             windowSize = w->size();
@@ -347,7 +388,8 @@ void EntryFlowTest::sessionInNestedLoop()
     QCOMPARE(code, 0);
     QCOMPARE(CString(rig.request.result), QByteArray("Successful."));
     QCOMPARE(nestedCode, int(KR_BUSY));
-    QCOMPARE(CString(second.result), QByteArray("Returning with init error - The Pager DLL is busy"));
+    QCOMPARE(CString(second.result),
+             QByteArray("Returning with init error - The Pager DLL is busy"));
     QVERIFY(callerTicks > 5);
     QCOMPARE(windowSize, QSize(306, 50));
     QCOMPARE(windowPos, QPoint(60, 40));
@@ -371,11 +413,13 @@ void EntryFlowTest::closingTheWindow_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QByteArray>("lastLine");
     QTest::newRow("block answer") << SessionState::AwaitBlockAnswer << 1
-                                  << QByteArray("Returning with error - Operator interrupted session.");
-    QTest::newRow("log-off after success") << SessionState::AwaitTerminalHangup << 0
-                                           << QByteArray("Successful Return - Successful.");
+                                  << QByteArray(
+                                         "Returning with error - Operator interrupted session.");
+    QTest::newRow("log-off after success")
+        << SessionState::AwaitTerminalHangup << 0 << QByteArray("Successful Return - Successful.");
     QTest::newRow("init script") << SessionState::InitModem << 1
-                                 << QByteArray("Returning with error - Operator interrupted session.");
+                                 << QByteArray(
+                                        "Returning with error - Operator interrupted session.");
 }
 
 void EntryFlowTest::closingTheWindow()
@@ -390,7 +434,7 @@ void EntryFlowTest::closingTheWindow()
     terminal.attach(rig.line);
     rig.clock.advancePerReading = closeIn == SessionState::InitModem ? 0 : 1;
     rig.request.init = "AT~ATZ~";
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         QWidget *w = FindStatusWindow();
         if (!w || Session().state != closeIn)
             return false;
@@ -403,6 +447,38 @@ void EntryFlowTest::closingTheWindow()
     QVERIFY(!FindStatusWindow());
     QCOMPARE(rig.line.closes, 1);
     QCOMPARE(rig.line.escapes.back(), twcomm::CLRRTS); // ClosePort dropped the line
+}
+
+void EntryFlowTest::statusWindowPaints()
+{
+    SessionRig rig; // the clock stands still: the init script's first pause never ends
+    rig.request.init = "AT~ATZ~";
+    QImage image;
+    int textStart = 0;
+    const auto watcher = WhileSessionRuns([&] {
+        QWidget *w = FindStatusWindow();
+        if (!w)
+            return false;
+        image = w->grab().toImage();
+        textStart = QFontMetrics(w->font()).horizontalAdvance(QString(24, QLatin1Char(' ')));
+        w->close();
+        return true;
+    });
+    QCOMPARE(int(RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage)), 1);
+    QCOMPARE(image.size(), QSize(306, 50));
+    QCOMPARE(image.pixelColor(305, 49), QColor(192, 192, 192));
+    int firstDark = -1;
+    for (int x = 0; x < image.width() && firstDark < 0; ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 96) {
+                firstDark = x;
+                break;
+            }
+    // "Initializing" is drawn from column 24 of the blank-filled field.
+    QVERIFY2(firstDark >= textStart && firstDark < textStart + 20,
+             qPrintable(QStringLiteral("text starts at x %1, expected about %2")
+                            .arg(firstDark)
+                            .arg(textStart)));
 }
 
 void EntryFlowTest::minimiseFlag_data()
@@ -422,7 +498,7 @@ void EntryFlowTest::minimiseFlag()
     SessionRig rig;
     rig.request.minimize = flag.toStdString();
     int seen = -1;
-    WhileSessionRuns(this, [&] {
+    const auto watcher = WhileSessionRuns([&] {
         QWidget *w = FindStatusWindow();
         if (!w)
             return false;
@@ -437,16 +513,20 @@ void EntryFlowTest::minimiseFlag()
 void EntryFlowTest::callerQuitEndsSession()
 {
     SessionRig rig; // the modem never answers: only the quit can end the call
-    WhileSessionRuns(this, [&] {
+    QEventLoop callerLoop;
+    int code = -1;
+    QTimer::singleShot(0, &callerLoop, [&] {
+        code = RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage);
+    });
+    const auto watcher = WhileSessionRuns([&] {
         if (!FindStatusWindow())
             return false;
         QCoreApplication::exit(0);
         return true;
     });
-    QElapsedTimer elapsed;
-    elapsed.start();
-    QCOMPARE(int(RunPagingRequest(rig.request.arguments(), EntryPoint::KestrelPage)), 1);
-    QVERIFY(elapsed.elapsed() < 10000);
+    QTimer::singleShot(20000, &callerLoop, [&] { callerLoop.exit(99); });
+    QCOMPARE(callerLoop.exec(), 0); // the request went on to the caller's loop
+    QCOMPARE(code, 1);
     QVERIFY(!FindStatusWindow());
     QCOMPARE(rig.line.closes, 1);
     QVERIFY(rig.logText().endsWith("Returning with error - Operator interrupted session.\r\n"));

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-class FakeLine final : public tellwav::LinePort {
+class FakeLine final : public tellwav::LinePort
+{
 public:
     int openResult = 3;
     int buildResult = 0;
@@ -43,7 +44,8 @@ public:
     int close(int) override;
 };
 
-class FakeClock final : public tellwav::Clock {
+class FakeClock final : public tellwav::Clock
+{
 public:
     std::int64_t now = 1'000'000;
     // Seconds added after every reading, for runs driven by the real event loop.

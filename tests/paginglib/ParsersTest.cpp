@@ -10,7 +10,8 @@
 
 using namespace tellwav;
 
-class ParsersTest : public QObject {
+class ParsersTest : public QObject
+{
     Q_OBJECT
 private slots:
     void decimal_data();
@@ -90,22 +91,22 @@ void ParsersTest::numberText_data()
     QTest::addColumn<QByteArray>("number");
     QTest::addColumn<QByteArray>("password");
     const QByteArray none(1, NoPasswordMarker);
-    QTest::newRow("no caret: default") << QByteArray("5551234") << false << QByteArray("5551234")
-                                       << QByteArray();
-    QTest::newRow("password") << QByteArray("9,5551234^SECRET") << false
-                              << QByteArray("9,5551234") << QByteArray("SECRET");
-    QTest::newRow("final caret: none") << QByteArray("5551234^") << false << QByteArray("5551234")
-                                       << none;
-    QTest::newRow("ten characters") << QByteArray("1^ABCDEFGHIJ") << false << QByteArray("1")
-                                    << QByteArray("ABCDEFGHIJ");
-    QTest::newRow("eleven ignored") << QByteArray("1^ABCDEFGHIJK") << false << QByteArray("1")
-                                    << QByteArray();
+    QTest::newRow("no caret: default")
+        << QByteArray("5551234") << false << QByteArray("5551234") << QByteArray();
+    QTest::newRow("password") << QByteArray("9,5551234^SECRET") << false << QByteArray("9,5551234")
+                              << QByteArray("SECRET");
+    QTest::newRow("final caret: none")
+        << QByteArray("5551234^") << false << QByteArray("5551234") << none;
+    QTest::newRow("ten characters")
+        << QByteArray("1^ABCDEFGHIJ") << false << QByteArray("1") << QByteArray("ABCDEFGHIJ");
+    QTest::newRow("eleven ignored")
+        << QByteArray("1^ABCDEFGHIJK") << false << QByteArray("1") << QByteArray();
     // Every caret is visited: the number ends before the last, the last short rest wins.
     QTest::newRow("two carets") << QByteArray("555^ab^") << false << QByteArray("555^ab") << none;
-    QTest::newRow("two carets, long tail") << QByteArray("555^x^ABCDEFGHIJK") << false
-                                           << QByteArray("555^x") << QByteArray();
-    QTest::newRow("first caret split") << QByteArray("555^ab^cd") << true << QByteArray("555")
-                                       << QByteArray("ab^cd");
+    QTest::newRow("two carets, long tail")
+        << QByteArray("555^x^ABCDEFGHIJK") << false << QByteArray("555^x") << QByteArray();
+    QTest::newRow("first caret split")
+        << QByteArray("555^ab^cd") << true << QByteArray("555") << QByteArray("ab^cd");
     QTest::newRow("first caret, final") << QByteArray("555^") << true << QByteArray("555") << none;
     QTest::newRow("empty") << QByteArray() << false << QByteArray() << QByteArray();
 }
@@ -135,14 +136,14 @@ void ParsersTest::lists_data()
     QTest::newRow("one") << QByteArray("hello") << true << 1 << false << QByteArray("hello");
     QTest::newRow("broadcast") << QByteArray("Call the office^^") << true << 1 << true
                                << QByteArray("Call the office|^");
-    QTest::newRow("broadcast stops walk") << QByteArray("a^^b^c") << true << 1 << true
-                                          << QByteArray("a|^b^c");
-    QTest::newRow("later pair is no broadcast") << QByteArray("a^b^^c") << true << 4 << false
-                                                << QByteArray("a|b||c");
-    QTest::newRow("ids never broadcast") << QByteArray("1^^2") << false << 3 << false
-                                         << QByteArray("1||2");
-    QTest::newRow("ids with final caret") << QByteArray("1001^1002^1003^") << false << 3 << false
-                                          << QByteArray("1001|1002|1003|");
+    QTest::newRow("broadcast stops walk")
+        << QByteArray("a^^b^c") << true << 1 << true << QByteArray("a|^b^c");
+    QTest::newRow("later pair is no broadcast")
+        << QByteArray("a^b^^c") << true << 4 << false << QByteArray("a|b||c");
+    QTest::newRow("ids never broadcast")
+        << QByteArray("1^^2") << false << 3 << false << QByteArray("1||2");
+    QTest::newRow("ids with final caret")
+        << QByteArray("1001^1002^1003^") << false << 3 << false << QByteArray("1001|1002|1003|");
 }
 
 void ParsersTest::lists()
@@ -227,37 +228,36 @@ void ParsersTest::answers_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<int>("result");
     QTest::addColumn<bool>("logged");
-    QTest::newRow("ok after echo") << QByteArray("AT\r\r\nOK\r\n") << QByteArray(OkAnswer) << true
-                                   << 0 << true;
-    QTest::newRow("ok without lf") << QByteArray("OK\r") << QByteArray(OkAnswer) << false << 0
-                                   << false;
-    QTest::newRow("error not recognised") << QByteArray("ERROR\r\n") << QByteArray(OkAnswer)
-                                          << false << 0 << false;
-    QTest::newRow("busy not while ok") << QByteArray("BUSY\r\n") << QByteArray(OkAnswer) << false
-                                       << 0 << false;
+    QTest::newRow("ok after echo")
+        << QByteArray("AT\r\r\nOK\r\n") << QByteArray(OkAnswer) << true << 0 << true;
+    QTest::newRow("ok without lf")
+        << QByteArray("OK\r") << QByteArray(OkAnswer) << false << 0 << false;
+    QTest::newRow("error not recognised")
+        << QByteArray("ERROR\r\n") << QByteArray(OkAnswer) << false << 0 << false;
+    QTest::newRow("busy not while ok")
+        << QByteArray("BUSY\r\n") << QByteArray(OkAnswer) << false << 0 << false;
     QTest::newRow("connect") << QByteArray("ATDT5\r\nCONNECT 2400\r\n") << QByteArray("CONNECT")
                              << true << 0 << true;
-    QTest::newRow("no carrier while connect") << QByteArray("NO CARRIER\r\n")
-                                              << QByteArray("CONNECT") << true << -2 << true;
+    QTest::newRow("no carrier while connect")
+        << QByteArray("NO CARRIER\r\n") << QByteArray("CONNECT") << true << -2 << true;
     QTest::newRow("busy") << QByteArray("BUSY\r\n") << QByteArray("CONNECT") << true << -1 << true;
-    QTest::newRow("no dialtone") << QByteArray("NO DIALTONE") << QByteArray("CONNECT") << true
-                                 << -1 << true;
+    QTest::newRow("no dialtone") << QByteArray("NO DIALTONE") << QByteArray("CONNECT") << true << -1
+                                 << true;
     QTest::newRow("no answer") << QByteArray("NO ANSWER") << QByteArray("CONNECT") << true << -1
                                << true;
-    QTest::newRow("no carrier anywhere") << QByteArray("x NO CARRIER y") << QByteArray("ID=")
-                                         << true << -2 << true;
-    QTest::newRow("ack before nak") << QByteArray("\x15\r\x06\r") << QByteArray("ACK") << true
-                                    << 1 << false;
+    QTest::newRow("no carrier anywhere")
+        << QByteArray("x NO CARRIER y") << QByteArray("ID=") << true << -2 << true;
+    QTest::newRow("ack before nak")
+        << QByteArray("\x15\r\x06\r") << QByteArray("ACK") << true << 1 << false;
     QTest::newRow("nak") << QByteArray("\x15\r") << QByteArray("ACK") << true << 2 << false;
     QTest::newRow("rs") << QByteArray("\x1e\r") << QByteArray("ACK") << true << 3 << false;
-    QTest::newRow("nak before rs") << QByteArray("\x1e\r\x15\r") << QByteArray("ACK") << true
-                                   << 2 << false;
-    QTest::newRow("ack text itself") << QByteArray("ACK") << QByteArray("ACK") << true << 0
-                                     << true;
-    QTest::newRow("ack without cr") << QByteArray("\x06") << QByteArray("ACK") << false << 0
-                                    << false;
-    QTest::newRow("ack only counts in block wait") << QByteArray("\x06\r") << QByteArray("ID=")
-                                                   << false << 0 << false;
+    QTest::newRow("nak before rs")
+        << QByteArray("\x1e\r\x15\r") << QByteArray("ACK") << true << 2 << false;
+    QTest::newRow("ack text itself") << QByteArray("ACK") << QByteArray("ACK") << true << 0 << true;
+    QTest::newRow("ack without cr")
+        << QByteArray("\x06") << QByteArray("ACK") << false << 0 << false;
+    QTest::newRow("ack only counts in block wait")
+        << QByteArray("\x06\r") << QByteArray("ID=") << false << 0 << false;
 }
 
 void ParsersTest::answers()
@@ -299,12 +299,15 @@ void ParsersTest::checksum()
 
 void ParsersTest::blockFrame()
 {
-    QCOMPARE(QByteArray::fromStdString(BuildTapBlock("123", "HI", 1)),
-             QByteArray("\x02" "123\rHI\r\x03" "146\r"));
+    QCOMPARE(QByteArray::fromStdString(BuildTapBlock("123", "HI", 1)), QByteArray("\x02"
+                                                                                  "123\rHI\r\x03"
+                                                                                  "146\r"));
     const std::string continued = BuildTapBlock("77", "MORE", 2);
-    QVERIFY(continued.rfind("\x02" "77\rCONT:MORE\r\x03", 0) == 0);
-    QCOMPARE(QByteArray::fromStdString(BuildTapBlock("9", "", 1)).left(5),
-             QByteArray("\x02" "9\r\r\x03"));
+    QVERIFY(continued.rfind("\x02"
+                            "77\rCONT:MORE\r\x03",
+                            0) == 0);
+    QCOMPARE(QByteArray::fromStdString(BuildTapBlock("9", "", 1)).left(5), QByteArray("\x02"
+                                                                                      "9\r\r\x03"));
 }
 
 void ParsersTest::statusColumns_data()

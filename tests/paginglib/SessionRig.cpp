@@ -53,21 +53,41 @@ int SessionRig::prepare()
     return InitPort() == 0 ? 0 : Session().resultCode;
 }
 
-int SessionRig::step() { return SessionStep(); }
+int SessionRig::step()
+{
+    return SessionStep();
+}
+
+std::string_view SessionRig::usualAnswer() const
+{
+    switch (state()) {
+    case SessionState::InitModem:
+        return {};
+    case SessionState::AwaitModemOk:
+        return "OK\r\n";
+    case SessionState::AwaitConnect:
+        return "CONNECT 2400\r\n";
+    case SessionState::AwaitIdPrompt:
+        return "ID=";
+    case SessionState::AwaitGoAhead:
+        return "\x1b[p\r";
+    case SessionState::SendFirstBlock:
+        return {};
+    case SessionState::AwaitBlockAnswer:
+        return "\x06\r";
+    case SessionState::AwaitTerminalHangup:
+        return "\x1b\x04\r";
+    case SessionState::AwaitNoCarrier:
+        return "NO CARRIER\r\n";
+    }
+    return {};
+}
 
 int SessionRig::playStep()
 {
-    switch (state()) {
-    case SessionState::InitModem: clock.now += 1; break; // ends the script's pauses
-    case SessionState::AwaitModemOk: line.deliver("OK\r\n"); break;
-    case SessionState::AwaitConnect: line.deliver("CONNECT 2400\r\n"); break;
-    case SessionState::AwaitIdPrompt: line.deliver("ID="); break;
-    case SessionState::AwaitGoAhead: line.deliver("\x1b[p\r"); break;
-    case SessionState::SendFirstBlock: break;
-    case SessionState::AwaitBlockAnswer: line.deliver("\x06\r"); break;
-    case SessionState::AwaitTerminalHangup: line.deliver("\x1b\x04\r"); break;
-    case SessionState::AwaitNoCarrier: line.deliver("NO CARRIER\r\n"); break;
-    }
+    if (state() == SessionState::InitModem)
+        clock.now += 1; // ends the script's pauses
+    line.deliver(usualAnswer());
     return step();
 }
 
@@ -92,7 +112,10 @@ int SessionRig::finish()
     return -1;
 }
 
-QString SessionRig::logFile() const { return dir.filePath(QStringLiteral("pager.log")); }
+QString SessionRig::logFile() const
+{
+    return dir.filePath(QStringLiteral("pager.log"));
+}
 
 QByteArray SessionRig::logText() const
 {

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct RequestTexts {
     tellwav::PageArguments arguments();
 };
 
-class SessionRig {
+class SessionRig
+{
 public:
     FakeLine line;
     FakeClock clock;
@@ -46,6 +48,8 @@ public:
     // PrepareSession and InitPort as the entry point runs them; the log goes to logFile().
     int prepare();
     int step();
+    // What the modem or terminal usually answers in the current state.
+    std::string_view usualAnswer() const;
     // Plays the usual answer to the state the session stands in, then steps.
     int playStep();
     tellwav::SessionState state() const { return tellwav::Session().state; }

@@ -3,8 +3,8 @@
 
 #include "LineDialogue.h"
 #include "PagingSession.h"
-#include "SessionRig.h"
 #include "ResultTable.h"
+#include "SessionRig.h"
 #include "StatusField.h"
 #include "kestrel.h"
 
@@ -16,7 +16,8 @@ using Blocks = std::vector<std::pair<std::string, std::string>>;
 Q_DECLARE_METATYPE(tellwav::SessionState)
 Q_DECLARE_METATYPE(Blocks)
 
-class SessionStepTest : public QObject {
+class SessionStepTest : public QObject
+{
     Q_OBJECT
 private slots:
     void normalCourse();
@@ -41,6 +42,8 @@ private slots:
     void logOnPassword();
     void suffixDial();
     void longDialFitsWhole();
+    void randomLineAlwaysEnds_data();
+    void randomLineAlwaysEnds();
 };
 
 void SessionStepTest::normalCourse()
@@ -55,17 +58,17 @@ void SessionStepTest::normalCourse()
     }
     QCOMPARE(end, 1);
     const std::vector<SessionState> expected = {
-        SessionState::InitModem,        SessionState::InitModem,
-        SessionState::AwaitModemOk,     SessionState::AwaitConnect,
-        SessionState::AwaitIdPrompt,    SessionState::AwaitGoAhead,
-        SessionState::SendFirstBlock,   SessionState::AwaitBlockAnswer,
+        SessionState::InitModem,           SessionState::InitModem,
+        SessionState::AwaitModemOk,        SessionState::AwaitConnect,
+        SessionState::AwaitIdPrompt,       SessionState::AwaitGoAhead,
+        SessionState::SendFirstBlock,      SessionState::AwaitBlockAnswer,
         SessionState::AwaitTerminalHangup, SessionState::AwaitNoCarrier};
     QCOMPARE(states, expected);
     QCOMPARE(Session().resultCode, std::int16_t(0));
     QCOMPARE(QByteArray(Session().resultText), QByteArray("Successful."));
 
     const std::vector<std::string> writes(rig.line.writes.begin(), rig.line.writes.begin() + 6);
-    const std::vector<std::string> start = {"A", "T", "\r", "ATDT5551234\r", "\x1bPG1000000\r",
+    const std::vector<std::string> start = {"A",   "T", "\r", "ATDT5551234\r", "\x1bPG1000000\r",
                                             "\x02"};
     QCOMPARE(writes, start);
     QCOMPARE(rig.line.writes.back(), std::string("\x04\r"));
@@ -120,8 +123,7 @@ void SessionStepTest::initScriptLineControl()
     QCOMPARE(rig.prepare(), 0);
     rig.step();
     QCOMPARE(rig.line.written(), std::string("ATE\r"));
-    const std::vector<int> lines = {twcomm::CLRDTR, twcomm::CLRRTS, twcomm::SETDTR,
-                                    twcomm::SETRTS};
+    const std::vector<int> lines = {twcomm::CLRDTR, twcomm::CLRRTS, twcomm::SETDTR, twcomm::SETRTS};
     QCOMPARE(rig.line.escapes, lines);
 }
 
@@ -140,8 +142,8 @@ void SessionStepTest::timeouts_data()
                               << SessionState::AwaitTerminalHangup << false;
     QTest::newRow("log-off") << SessionState::AwaitTerminalHangup << 4 << 0
                              << SessionState::AwaitNoCarrier << false;
-    QTest::newRow("NO CARRIER") << SessionState::AwaitNoCarrier << 3 << 0
-                                << SessionState::InitModem << true;
+    QTest::newRow("NO CARRIER") << SessionState::AwaitNoCarrier << 3 << 0 << SessionState::InitModem
+                                << true;
 }
 
 void SessionStepTest::timeouts()
@@ -164,8 +166,9 @@ void SessionStepTest::timeouts()
     QCOMPARE(int(Session().resultCode), code);
     QVERIFY(rig.logText().contains(" IN T/O:"));
     if (code == KR_MODEM_INIT)
-        QCOMPARE(QByteArray(Session().resultText),
-                 QByteArray("Your modem on COM1 did not respond to the following init string: AT~"));
+        QCOMPARE(
+            QByteArray(Session().resultText),
+            QByteArray("Your modem on COM1 did not respond to the following init string: AT~"));
 }
 
 void SessionStepTest::answersEndWaits_data()
@@ -175,8 +178,8 @@ void SessionStepTest::answersEndWaits_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<SessionState>("next");
     const SessionState abort = SessionState::AwaitTerminalHangup;
-    QTest::newRow("no carrier dialling") << SessionState::AwaitConnect
-                                         << QByteArray("NO CARRIER\r\n") << 18 << abort;
+    QTest::newRow("no carrier dialling")
+        << SessionState::AwaitConnect << QByteArray("NO CARRIER\r\n") << 18 << abort;
     QTest::newRow("busy") << SessionState::AwaitConnect << QByteArray("BUSY\r\n") << 18 << abort;
     QTest::newRow("no dialtone") << SessionState::AwaitConnect << QByteArray("NO DIALTONE\r\n")
                                  << 18 << abort;
@@ -184,12 +187,12 @@ void SessionStepTest::answersEndWaits_data()
                                << abort;
     QTest::newRow("lost at ID=") << SessionState::AwaitIdPrompt << QByteArray("NO CARRIER") << 19
                                  << abort;
-    QTest::newRow("lost at log-on is 21") << SessionState::AwaitGoAhead
-                                          << QByteArray("NO CARRIER") << 21 << abort;
-    QTest::newRow("lost at block") << SessionState::AwaitBlockAnswer << QByteArray("NO CARRIER")
-                                   << 19 << abort;
-    QTest::newRow("ERROR is not OK") << SessionState::AwaitModemOk << QByteArray("ERROR\r\n") << 0
-                                     << SessionState::AwaitModemOk;
+    QTest::newRow("lost at log-on is 21")
+        << SessionState::AwaitGoAhead << QByteArray("NO CARRIER") << 21 << abort;
+    QTest::newRow("lost at block")
+        << SessionState::AwaitBlockAnswer << QByteArray("NO CARRIER") << 19 << abort;
+    QTest::newRow("ERROR is not OK")
+        << SessionState::AwaitModemOk << QByteArray("ERROR\r\n") << 0 << SessionState::AwaitModemOk;
     QTest::newRow("OK needs LF") << SessionState::AwaitModemOk << QByteArray("OK\r") << 0
                                  << SessionState::AwaitModemOk;
 }
@@ -296,11 +299,10 @@ void SessionStepTest::blockSplitting_data()
                               << Blocks{{"5", std::string(20, 'A')},
                                         {"5", "CONT:" + std::string(15, 'A')},
                                         {"5", "CONT:A"}};
-    QTest::newRow("second message") << QByteArray("20") << QByteArray("1^2")
-                                    << QByteArray("HELLO THERE^SECOND MESSAGE IS HERE NOW")
-                                    << Blocks{{"1", "HELLO THERE"},
-                                              {"2", "SECOND MESSAGE"},
-                                              {"2", "CONT:IS HERE NOW"}};
+    QTest::newRow("second message")
+        << QByteArray("20") << QByteArray("1^2")
+        << QByteArray("HELLO THERE^SECOND MESSAGE IS HERE NOW")
+        << Blocks{{"1", "HELLO THERE"}, {"2", "SECOND MESSAGE"}, {"2", "CONT:IS HERE NOW"}};
     QTest::newRow("broadcast") << QByteArray("20") << QByteArray("1001^1002^1003^")
                                << QByteArray("Call the office^^")
                                << Blocks{{"1001", "Call the office"},
@@ -312,19 +314,17 @@ void SessionStepTest::blockSplitting_data()
                   {"1", "CONT:LAZY DOG"},       {"2", "THE QUICK"},
                   {"2", "CONT:BROWN FOX"},      {"2", "CONT:JUMPS OVER THE"},
                   {"2", "CONT:LAZY DOG"}};
-    QTest::newRow("empty entry skipped") << QByteArray("20") << QByteArray("1^2^3^4")
-                                         << QByteArray("ONE^TWO^^FOUR")
-                                         << Blocks{{"1", "ONE"}, {"2", "TWO"}, {"4", "FOUR"}};
-    QTest::newRow("leading blank is no cut") << QByteArray("6") << QByteArray("9")
-                                             << QByteArray(" ABCDEFG")
-                                             << Blocks{{"9", " ABCDE"}, {"9", "CONT:F"},
-                                                       {"9", "CONT:G"}};
-    QTest::newRow("other blanks stay") << QByteArray("40") << QByteArray("9")
-                                       << QByteArray("A  B ") << Blocks{{"9", "A  B "}};
-    QTest::newRow("huge limit held") << QByteArray("30000") << QByteArray("9")
-                                     << QByteArray(1010, 'z')
-                                     << Blocks{{"9", std::string(1003, 'z')},
-                                               {"9", "CONT:" + std::string(7, 'z')}};
+    QTest::newRow("empty entry skipped")
+        << QByteArray("20") << QByteArray("1^2^3^4") << QByteArray("ONE^TWO^^FOUR")
+        << Blocks{{"1", "ONE"}, {"2", "TWO"}, {"4", "FOUR"}};
+    QTest::newRow("leading blank is no cut")
+        << QByteArray("6") << QByteArray("9") << QByteArray(" ABCDEFG")
+        << Blocks{{"9", " ABCDE"}, {"9", "CONT:F"}, {"9", "CONT:G"}};
+    QTest::newRow("other blanks stay")
+        << QByteArray("40") << QByteArray("9") << QByteArray("A  B ") << Blocks{{"9", "A  B "}};
+    QTest::newRow("huge limit held")
+        << QByteArray("30000") << QByteArray("9") << QByteArray(1010, 'z')
+        << Blocks{{"9", std::string(1003, 'z')}, {"9", "CONT:" + std::string(7, 'z')}};
 }
 
 void SessionStepTest::blockSplitting()
@@ -422,8 +422,10 @@ void SessionStepTest::rejectedIdSkipsMessage()
     rig.finish();
     QCOMPARE(rig.blocks().size(), std::size_t(3));
     QCOMPARE(int(Session().resultCode), int(KR_INVALID_PAGER_IDS));
-    QCOMPARE(QByteArray(Session().resultText), QByteArray("01 Invalid Pager ID's - Bad List: 02 ."));
-    QVERIFY(rig.logText().contains("COM1 3 successful\r\n01 Invalid Pager ID's - Bad List: 02 .\r\n"));
+    QCOMPARE(QByteArray(Session().resultText),
+             QByteArray("01 Invalid Pager ID's - Bad List: 02 ."));
+    QVERIFY(
+        rig.logText().contains("COM1 3 successful\r\n01 Invalid Pager ID's - Bad List: 02 .\r\n"));
 }
 
 void SessionStepTest::badListFitsResult()
@@ -486,8 +488,8 @@ void SessionStepTest::logOnPassword_data()
     QTest::newRow("default") << QByteArray("5551234") << QByteArray() << QByteArray("000000");
     QTest::newRow("none") << QByteArray("5551234^") << QByteArray() << QByteArray();
     QTest::newRow("given") << QByteArray("5551234^PW77") << QByteArray() << QByteArray("PW77");
-    QTest::newRow("eleven ignored") << QByteArray("5551234^ABCDEFGHIJK") << QByteArray()
-                                    << QByteArray("000000");
+    QTest::newRow("eleven ignored")
+        << QByteArray("5551234^ABCDEFGHIJK") << QByteArray() << QByteArray("000000");
     QTest::newRow("setting") << QByteArray("5551234") << QByteArray("4321") << QByteArray("4321");
     QTest::newRow("setting cut") << QByteArray("5551234") << QByteArray("123456789012")
                                  << QByteArray("1234567890");
@@ -556,6 +558,54 @@ void SessionStepTest::longDialFitsWhole()
     QCOMPARE(rig.prepare(), 0);
     rig.reach(SessionState::AwaitConnect);
     QCOMPARE(rig.line.writes.back(), std::string(19, 'D') + std::string(50, '7') + "\r");
+}
+
+void SessionStepTest::randomLineAlwaysEnds_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 7u, 42u, 1234u, 99991u, 31337u, 5u, 8u, 13u, 21u, 34u, 55u})
+        QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+void SessionStepTest::randomLineAlwaysEnds()
+{
+    // Noise mixed with real answers, arriving in chunks of any size while the clock jumps:
+    // the session must end, and every buffer must hold.
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    using namespace std::string_view_literals;
+    const std::string_view answers[] = {"OK\r\n"sv,   "CONNECT 1200\r\n"sv, "ID="sv,
+                                        "\x1b[p\r"sv, "\x06\r"sv,           "\x15\r"sv,
+                                        "\x1e\r"sv,   "\x1b\x04\r"sv,       "NO CARRIER\r\n"sv,
+                                        "BUSY\r\n"sv, "\b\b\b"sv,           "\0\0"sv};
+    SessionRig rig;
+    rig.request.ids = "1^22^333";
+    rig.request.messages = "ONE TWO THREE FOUR FIVE^^";
+    rig.request.limit = "8";
+    QCOMPARE(rig.prepare(), 0);
+    int steps = 0;
+    for (; steps < 20000; ++steps) {
+        const int noise = random.bounded(40);
+        for (int i = 0; i < noise; ++i)
+            rig.line.toRead += char(random.bounded(256));
+        switch (random.bounded(4)) {
+        case 0:
+            rig.line.deliver(answers[random.bounded(int(std::size(answers)))]);
+            break;
+        case 1:
+        case 2:
+            rig.line.deliver(rig.usualAnswer());
+            break;
+        default:
+            break;
+        }
+        rig.clock.now += random.bounded(3);
+        if (rig.step() == 1)
+            break;
+        QVERIFY(std::strlen(Session().inputText) <= std::size_t(InputCapacity));
+    }
+    QVERIFY(steps < 20000);
+    QVERIFY(std::strlen(Session().resultText) <= std::size_t(ResultTextCapacity));
 }
 
 QTEST_APPLESS_MAIN(SessionStepTest)

@@ -2,7 +2,8 @@
 
 #include <cctype>
 
-namespace twsim {
+namespace twsim
+{
 
 HayesModem::HayesModem(const Scenario &scenario, Outbox &outbox, SimRecord &record)
     : scenario_(scenario), outbox_(outbox), record_(record)
@@ -44,11 +45,20 @@ void HayesModem::Command(const std::string &line)
         online_ = true;
         ++record_.calls;
         break;
-    case DialAnswer::Busy: outbox_.Send("\r\nBUSY\r\n", scenario_.dialDelayMs); break;
-    case DialAnswer::NoDialTone: outbox_.Send("\r\nNO DIALTONE\r\n", scenario_.dialDelayMs); break;
-    case DialAnswer::NoAnswer: outbox_.Send("\r\nNO ANSWER\r\n", scenario_.dialDelayMs); break;
-    case DialAnswer::NoCarrier: outbox_.Send("\r\nNO CARRIER\r\n", scenario_.dialDelayMs); break;
-    case DialAnswer::Silence: break;
+    case DialAnswer::Busy:
+        outbox_.Send("\r\nBUSY\r\n", scenario_.dialDelayMs);
+        break;
+    case DialAnswer::NoDialTone:
+        outbox_.Send("\r\nNO DIALTONE\r\n", scenario_.dialDelayMs);
+        break;
+    case DialAnswer::NoAnswer:
+        outbox_.Send("\r\nNO ANSWER\r\n", scenario_.dialDelayMs);
+        break;
+    case DialAnswer::NoCarrier:
+        outbox_.Send("\r\nNO CARRIER\r\n", scenario_.dialDelayMs);
+        break;
+    case DialAnswer::Silence:
+        break;
     }
 }
 

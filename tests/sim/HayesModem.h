@@ -7,9 +7,11 @@
 
 #include <string>
 
-namespace twsim {
+namespace twsim
+{
 
-class HayesModem {
+class HayesModem
+{
 public:
     HayesModem(const Scenario &scenario, Outbox &outbox, SimRecord &record);
 

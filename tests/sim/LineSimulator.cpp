@@ -5,8 +5,10 @@
 #include <poll.h>
 #include <unistd.h>
 
-namespace twsim {
-namespace {
+namespace twsim
+{
+namespace
+{
 
 // Flood bytes: letters, digits, NUL, backspace and high bytes, never an answer the port expects.
 constexpr char FloodAlphabet[] = "abcdefghjkmqrstuvwxyz0123456789 .,-\x00\x08\x7f\xa0\xff";
@@ -110,8 +112,8 @@ int LineSimulator::MillisecondsToNextDue() const
         return 1;
     if (outgoing_.empty())
         return 20;
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        outgoing_.front().due - Clock::now());
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(outgoing_.front().due - Clock::now());
     return static_cast<int>(std::clamp<long long>(wait.count(), 0, 20));
 }
 

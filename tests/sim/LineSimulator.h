@@ -15,9 +15,11 @@
 #include <mutex>
 #include <thread>
 
-namespace twsim {
+namespace twsim
+{
 
-class LineSimulator : private Outbox {
+class LineSimulator : private Outbox
+{
 public:
     explicit LineSimulator(const Scenario &scenario);
     ~LineSimulator() override; // stops the thread

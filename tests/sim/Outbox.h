@@ -3,9 +3,11 @@
 
 #include <string>
 
-namespace twsim {
+namespace twsim
+{
 
-class Outbox {
+class Outbox
+{
 public:
     virtual ~Outbox() = default;
     // Queues `bytes` to go out `delayMs` after the bytes queued before them.

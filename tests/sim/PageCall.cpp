@@ -1,18 +1,20 @@
 #include "PageCall.h"
 
+#include "Comm.h"
 #include "kestrel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-
 #include <chrono>
 #include <cstdlib>
 #include <vector>
 
-namespace twsim {
-namespace {
+namespace twsim
+{
+namespace
+{
 
 // A writable copy: the library cuts some texts in the caller's buffer.
 std::vector<char> Buffer(const std::string &text)
@@ -61,6 +63,10 @@ SessionOutcome RunSession(const Scenario &scenario, PageCall call,
     outcome.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     outcome.resultText = call.resultText;
+    const int reopened = twcomm::OpenComm(call.port.c_str(), 1024, 1024);
+    outcome.portReleased = reopened >= 0;
+    if (outcome.portReleased)
+        twcomm::CloseComm(reopened);
     timer.stop();
     sim.Stop();
     outcome.line = sim.record();

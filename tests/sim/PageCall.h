@@ -9,7 +9,8 @@
 #include <functional>
 #include <string>
 
-namespace twsim {
+namespace twsim
+{
 
 struct PageCall {
     std::string port = "COM1";
@@ -41,6 +42,7 @@ struct SessionOutcome {
     SimRecord line;
     std::string log; // the whole log file, CR LF and raw input included
     double seconds = 0;
+    bool portReleased = false; // COM1 could be opened again right after the call
 };
 
 // Plays `scenario` on a fresh simulator behind COM1 and runs `call` through it, logging into a

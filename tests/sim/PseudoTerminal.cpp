@@ -6,7 +6,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace twsim {
+namespace twsim
+{
 
 PseudoTerminal::PseudoTerminal()
 {

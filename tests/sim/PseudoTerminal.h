@@ -4,9 +4,11 @@
 
 #include <string>
 
-namespace twsim {
+namespace twsim
+{
 
-class PseudoTerminal {
+class PseudoTerminal
+{
 public:
     PseudoTerminal(); // throws std::runtime_error when no pseudo-terminal can be had
     ~PseudoTerminal();

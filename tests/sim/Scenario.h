@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-namespace twsim {
+namespace twsim
+{
 
 enum class DialAnswer { Connect, Busy, NoDialTone, NoAnswer, NoCarrier, Silence };
 
@@ -41,7 +42,7 @@ struct Scenario {
     std::string noiseBeforeBlockAnswer;
     int answerDelayMs = 20;
 
-    bool answerLogoff = true; // ESC EOT CR after EOT CR
+    bool answerLogoff = true;    // ESC EOT CR after EOT CR
     int noCarrierDelayMs = 1000; // then the modem reports NO CARRIER (not on a direct line)
 };
 

@@ -1,15 +1,18 @@
 // Sessions that fail on the line: the code, what the terminal got, and that each ends within its
 // time-outs whatever the line sends.
 
+#include "Comm.h"
 #include "PageCall.h"
 #include "TapFrame.h"
 
 #include <QApplication>
 #include <QtTest>
+#include <cstdlib>
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
 bool Contains(const std::string &text, const std::string &part)
 {
@@ -18,9 +21,11 @@ bool Contains(const std::string &text, const std::string &part)
 
 } // namespace
 
-class SessionFailureTest : public QObject {
+class SessionFailureTest : public QObject
+{
     Q_OBJECT
 private slots:
+    void portRefused();
     void dialFails_data();
     void dialFails();
     void carrierLost_data();
@@ -30,12 +35,33 @@ private slots:
     void floodAfterLogon();
 };
 
+void SessionFailureTest::portRefused()
+{
+    // Held by another open: refused before anything reaches the line.
+    LineSimulator sim(Scenario{});
+    setenv("TELLWAVE_COM1", sim.slavePath().c_str(), 1);
+    const int held = twcomm::OpenComm("COM1", 1024, 1024);
+    QVERIFY(held >= 0);
+    PageCall call;
+    QCOMPARE(call.Run(), std::int16_t(12));
+    QCOMPARE(call.resultText, std::string("OpenComm Error - The COM port is already open."));
+    QCOMPARE(twcomm::CloseComm(held), 0);
+    sim.Stop();
+    QVERIFY(sim.record().received.empty());
+
+    setenv("TELLWAVE_COM1", "/dev/no-such-port", 1);
+    QCOMPARE(call.Run(), std::int16_t(5));
+    QCOMPARE(call.resultText,
+             std::string("OpenComm Error - The device identifier is invalid or unsupported."));
+}
+
 void SessionFailureTest::dialFails_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("word");
     QTest::newRow("busy") << int(DialAnswer::Busy) << QByteArray("\r\nBUSY\r\n");
-    QTest::newRow("no dial tone") << int(DialAnswer::NoDialTone) << QByteArray("\r\nNO DIALTONE\r\n");
+    QTest::newRow("no dial tone") << int(DialAnswer::NoDialTone)
+                                  << QByteArray("\r\nNO DIALTONE\r\n");
     QTest::newRow("no carrier") << int(DialAnswer::NoCarrier) << QByteArray("\r\nNO CARRIER\r\n");
 }
 
@@ -68,8 +94,9 @@ void SessionFailureTest::carrierLost_data()
     // During the log-on the loss counts as a missing go-ahead.
     QTest::newRow("awaiting go-ahead") << int(IdPrompt::AfterConnect) << int(LogonAnswer::NoCarrier)
                                        << int(BlockAnswer::Ack) << 21;
-    QTest::newRow("awaiting block answer") << int(IdPrompt::AfterConnect) << int(LogonAnswer::GoAhead)
-                                           << int(BlockAnswer::NoCarrier) << 19;
+    QTest::newRow("awaiting block answer")
+        << int(IdPrompt::AfterConnect) << int(LogonAnswer::GoAhead) << int(BlockAnswer::NoCarrier)
+        << 19;
 }
 
 void SessionFailureTest::carrierLost()
@@ -88,6 +115,7 @@ void SessionFailureTest::carrierLost()
     const SessionOutcome outcome = RunSession(scenario, call);
 
     QCOMPARE(outcome.code, code);
+    QVERIFY(outcome.portReleased);
     QVERIFY(Contains(outcome.log, "COM1 IN:\r\nNO CARRIER\r\n"));
     QVERIFY(outcome.line.blocks.size() <= 1);
     QCOMPARE(outcome.line.endOfTransactions, 0);
@@ -107,6 +135,7 @@ void SessionFailureTest::sixthNak()
     QCOMPARE(outcome.code, 23);
     QCOMPARE(outcome.resultText, text);
     QCOMPARE(outcome.line.blocks.size(), std::size_t(6));
+    QVERIFY(outcome.portReleased);
     for (const ReceivedBlock &block : outcome.line.blocks)
         QCOMPARE(block.text, std::string("FIRST"));
     // The session gives up without an end of transaction: it only waits for the terminal.

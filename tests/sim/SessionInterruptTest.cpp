@@ -9,7 +9,8 @@
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
 QWidget *StatusWindow()
 {
@@ -21,7 +22,8 @@ QWidget *StatusWindow()
 
 } // namespace
 
-class SessionInterruptTest : public QObject {
+class SessionInterruptTest : public QObject
+{
     Q_OBJECT
 private slots:
     void secondCallDuringSession();
@@ -72,6 +74,7 @@ void SessionInterruptTest::operatorClosesStatusWindow()
     const std::string text = "Operator interrupted session.";
     QVERIFY(closed);
     QCOMPARE(outcome.code, 1);
+    QVERIFY(outcome.portReleased);
     QCOMPARE(outcome.resultText, text);
     QVERIFY(outcome.seconds < 10);
     QCOMPARE(outcome.line.endOfTransactions, 0);

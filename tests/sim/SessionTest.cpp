@@ -9,7 +9,8 @@
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
 QByteArray Bytes(const std::string &text)
 {
@@ -23,14 +24,15 @@ QStringList Blocks(const SimRecord &record)
 {
     QStringList blocks;
     for (const ReceivedBlock &block : record.blocks)
-        blocks << QString::fromStdString((block.checksumOk ? "" : "BAD CHECKSUM ") +
-                                         block.pagerId + "|" + block.text);
+        blocks << QString::fromStdString((block.checksumOk ? "" : "BAD CHECKSUM ") + block.pagerId +
+                                         "|" + block.text);
     return blocks;
 }
 
 } // namespace
 
-class SessionTest : public QObject {
+class SessionTest : public QObject
+{
     Q_OBJECT
 private slots:
     void twoMessages();
@@ -51,6 +53,7 @@ void SessionTest::twoMessages()
 
     QCOMPARE(outcome.code, 0);
     QCOMPARE(outcome.resultText, std::string("Successful."));
+    QVERIFY(outcome.portReleased);
     QCOMPARE(Bytes(outcome.line.received),
              Bytes("AT\r"
                    "ATDT5551234\r"

@@ -4,7 +4,6 @@
 #include "TapFrame.h"
 
 #include <QtTest>
-
 #include <chrono>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,9 +12,11 @@
 
 using namespace twsim;
 
-namespace {
+namespace
+{
 
-class ScriptedClient {
+class ScriptedClient
+{
 public:
     explicit ScriptedClient(const std::string &path)
     {
@@ -27,13 +28,17 @@ public:
     }
     ~ScriptedClient() { close(fd_); }
 
-    void Send(const std::string &bytes) { QCOMPARE(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const std::string &bytes)
+    {
+        QCOMPARE(write(fd_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     // Reads until `expected` has arrived; gives everything read, or what came before the time-out.
     std::string Expect(const std::string &expected, int timeoutMs = 2000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (input_.find(expected) == std::string::npos && std::chrono::steady_clock::now() < end) {
+        while (input_.find(expected) == std::string::npos &&
+               std::chrono::steady_clock::now() < end) {
             pollfd line{fd_, POLLIN, 0};
             poll(&line, 1, 10);
             char buffer[256];
@@ -58,7 +63,8 @@ bool Contains(const std::string &text, const std::string &part)
 
 } // namespace
 
-class SimulatorTest : public QObject {
+class SimulatorTest : public QObject
+{
     Q_OBJECT
 private slots:
     void checksum_data();
@@ -77,7 +83,8 @@ void SimulatorTest::checksum_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("HI") << QByteArray("123") << QByteArray("HI") << QByteArray("146");
     QTest::newRow("TEST") << QByteArray("123") << QByteArray("TEST") << QByteArray("1?5");
-    QTest::newRow("HELLO WORLD") << QByteArray("123") << QByteArray("HELLO WORLD") << QByteArray("3=1");
+    QTest::newRow("HELLO WORLD") << QByteArray("123") << QByteArray("HELLO WORLD")
+                                 << QByteArray("3=1");
     // A byte above 127 counts as negative (unsigned it would give 139).
     QTest::newRow("high byte") << QByteArray("1") << QByteArray("\xE9") << QByteArray("039");
 }
@@ -103,7 +110,9 @@ void SimulatorTest::parseRejectsDamagedBlocks()
     const auto damaged = ParseTapBlock(block);
     QVERIFY(damaged);
     QVERIFY(!damaged->checksumOk);
-    QVERIFY(!ParseTapBlock("\x02" "123\r\x03" "146\r"));
+    QVERIFY(!ParseTapBlock("\x02"
+                           "123\r\x03"
+                           "146\r"));
     QVERIFY(!ParseTapBlock("HI"));
 }
 
@@ -150,7 +159,8 @@ void SimulatorTest::dialAnswers_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("word");
     QTest::newRow("busy") << int(DialAnswer::Busy) << QByteArray("\r\nBUSY\r\n");
-    QTest::newRow("no dial tone") << int(DialAnswer::NoDialTone) << QByteArray("\r\nNO DIALTONE\r\n");
+    QTest::newRow("no dial tone") << int(DialAnswer::NoDialTone)
+                                  << QByteArray("\r\nNO DIALTONE\r\n");
     QTest::newRow("no answer") << int(DialAnswer::NoAnswer) << QByteArray("\r\nNO ANSWER\r\n");
     QTest::newRow("no carrier") << int(DialAnswer::NoCarrier) << QByteArray("\r\nNO CARRIER\r\n");
     QTest::newRow("silence") << int(DialAnswer::Silence) << QByteArray();

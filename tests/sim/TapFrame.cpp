@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-namespace twsim {
+namespace twsim
+{
 
 std::string TapChecksum(const std::string &framed)
 {

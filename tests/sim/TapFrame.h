@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-namespace twsim {
+namespace twsim
+{
 
 inline constexpr char STX = 0x02;
 inline constexpr char ETX = 0x03;

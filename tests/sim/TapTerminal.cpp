@@ -2,8 +2,10 @@
 
 #include "TapFrame.h"
 
-namespace twsim {
-namespace {
+namespace twsim
+{
+namespace
+{
 
 // A frame that runs on past this is garbage, not a block.
 constexpr std::size_t LongestFrame = 4096;
@@ -37,7 +39,8 @@ void TapTerminal::Start()
         hangUp_(scenario_.idPromptDelayMs);
         break;
     case IdPrompt::OnCarriageReturn:
-    case IdPrompt::Never: break;
+    case IdPrompt::Never:
+        break;
     }
 }
 
@@ -80,14 +83,18 @@ void TapTerminal::Feed(char byte)
         frameBytes_.assign(1, byte);
         sawEot_ = false;
         break;
-    case EOT: sawEot_ = true; break;
+    case EOT:
+        sawEot_ = true;
+        break;
     case CR:
         if (sawEot_)
             EndTransaction();
         else
             CarriageReturnWhileIdle();
         break;
-    default: sawEot_ = false; break;
+    default:
+        sawEot_ = false;
+        break;
     }
 }
 
@@ -111,9 +118,14 @@ void TapTerminal::Logon(const std::string &text)
         phase_ = Phase::LoggedOn;
         outbox_.Send(AckAnswer + GoAhead, scenario_.answerDelayMs);
         break;
-    case LogonAnswer::Silence: break;
-    case LogonAnswer::Flood: outbox_.StartFlood(); break;
-    case LogonAnswer::NoCarrier: LoseCarrier(); break;
+    case LogonAnswer::Silence:
+        break;
+    case LogonAnswer::Flood:
+        outbox_.StartFlood();
+        break;
+    case LogonAnswer::NoCarrier:
+        LoseCarrier();
+        break;
     }
 }
 
@@ -123,6 +135,7 @@ void TapTerminal::Block(const std::string &bytes)
         return;
     const auto fields = ParseTapBlock(bytes);
     ReceivedBlock block;
+    block.arrived = std::chrono::steady_clock::now();
     if (fields) {
         block.pagerId = fields->pagerId;
         block.text = fields->text;
@@ -145,11 +158,20 @@ void TapTerminal::Answer(BlockAnswer answer)
 {
     const std::string &noise = scenario_.noiseBeforeBlockAnswer;
     switch (answer) {
-    case BlockAnswer::Ack: outbox_.Send(noise + AckAnswer, scenario_.answerDelayMs); break;
-    case BlockAnswer::Nak: outbox_.Send(noise + NakAnswer, scenario_.answerDelayMs); break;
-    case BlockAnswer::Rs: outbox_.Send(noise + RsAnswer, scenario_.answerDelayMs); break;
-    case BlockAnswer::Silence: break;
-    case BlockAnswer::NoCarrier: LoseCarrier(); break;
+    case BlockAnswer::Ack:
+        outbox_.Send(noise + AckAnswer, scenario_.answerDelayMs);
+        break;
+    case BlockAnswer::Nak:
+        outbox_.Send(noise + NakAnswer, scenario_.answerDelayMs);
+        break;
+    case BlockAnswer::Rs:
+        outbox_.Send(noise + RsAnswer, scenario_.answerDelayMs);
+        break;
+    case BlockAnswer::Silence:
+        break;
+    case BlockAnswer::NoCarrier:
+        LoseCarrier();
+        break;
     }
 }
 

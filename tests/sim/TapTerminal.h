@@ -9,9 +9,11 @@
 #include <functional>
 #include <string>
 
-namespace twsim {
+namespace twsim
+{
 
-class TapTerminal {
+class TapTerminal
+{
 public:
     // `hangUp` is called with a delay when the terminal ends the call (or the line drops).
     TapTerminal(const Scenario &scenario, Outbox &outbox, SimRecord &record,

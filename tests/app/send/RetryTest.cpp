@@ -1,11 +1,13 @@
 #include "app/send/BuildRequest.h"
 #include "app/send/RequestRules.h"
 #include "app/send/RetryLoop.h"
+#include "app/send/SendBusyGuard.h"
 #include "app/send/SingleUserSend.h"
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // Plays the library: answers each call with the next code of a script (the last one repeats)
 // and writes that code's text into the result buffer; records every call and notice in order.
@@ -60,6 +62,8 @@ private slots:
     void singleUserStatusText();
     void debugNoticeComesOnceBeforeTheFirstCall();
     void groupNoticeComesBeforeEveryCall();
+    void secondSendDuringACallDoesNothing();
+    void busyClearedOnEveryWayOut();
 };
 
 void RetryTest::retryLoop_data()
@@ -70,7 +74,8 @@ void RetryTest::retryLoop_data()
     QTest::addColumn<int>("lastCode");
     QTest::newRow("modem never answers") << 3 << QList<int>{17} << 3 << 17;
     QTest::newRow("no CONNECT, then through") << 3 << QList<int>{18, 0} << 2 << 0;
-    QTest::newRow("every failure 17 to 23") << 7 << QList<int>{17, 18, 19, 20, 21, 23, 17} << 7 << 17;
+    QTest::newRow("every failure 17 to 23")
+        << 7 << QList<int>{17, 18, 19, 20, 21, 23, 17} << 7 << 17;
     QTest::newRow("invalid ids not repeated") << 3 << QList<int>{24} << 1 << 24;
     QTest::newRow("success not repeated") << 3 << QList<int>{0} << 1 << 0;
     QTest::newRow("port error not repeated") << 3 << QList<int>{9} << 1 << 9;
@@ -118,8 +123,8 @@ void RetryTest::singleUserStatusText_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("calls");
     QTest::addColumn<QString>("status");
-    QTest::newRow("modem silent, x retries") << QStringLiteral("x") << QList<int>{17}
-                                             << QStringList{NoInitAnswer} << 3 << NoInitAnswer;
+    QTest::newRow("modem silent, x retries")
+        << QStringLiteral("x") << QList<int>{17} << QStringList{NoInitAnswer} << 3 << NoInitAnswer;
     QTest::newRow("second call succeeds")
         << QStringLiteral("3") << QList<int>{18, 0}
         << QStringList{QStringLiteral("Timeout waiting for CONNECTion."),
@@ -166,12 +171,51 @@ void RetryTest::groupNoticeComesBeforeEveryCall()
     PageRequest request;
     request.set(RequestArg::PagerIds, QStringLiteral("111^333^"));
     const ShowNoticeFn notice = library.notice();
-    RunRetryLoop(request, 3, library.call(),
-                 [&] { notice(request.text(RequestArg::PagerIds)); });
-    QCOMPARE(library.events, (QStringList{QStringLiteral("notice 111^333^"),
-                                          QStringLiteral("call 111^333^"),
-                                          QStringLiteral("notice 111^333^"),
-                                          QStringLiteral("call 111^333^")}));
+    RunRetryLoop(request, 3, library.call(), [&] { notice(request.text(RequestArg::PagerIds)); });
+    QCOMPARE(library.events,
+             (QStringList{QStringLiteral("notice 111^333^"), QStringLiteral("call 111^333^"),
+                          QStringLiteral("notice 111^333^"), QStringLiteral("call 111^333^")}));
+}
+
+void RetryTest::secondSendDuringACallDoesNothing()
+{
+    SendFlags flags;
+    int innerCalls = 0;
+    ScriptedLibrary inner{{0}, {QStringLiteral("Successful.")}, {}};
+    // The library pumps events during a call, so Send Mesg or the scheduler can run again then.
+    const PageCall reentering = [&](PageRequest &request) {
+        SendBusyGuard second(flags);
+        if (second.acquired())
+            innerCalls += RunRetryLoop(request, 3, inner.call()).calls;
+        request.set(RequestArg::Result, QStringLiteral("Successful."));
+        return std::int16_t(0);
+    };
+    {
+        SendBusyGuard first(flags);
+        QVERIFY(first.acquired());
+        PageRequest request;
+        RunRetryLoop(request, 3, reentering);
+        QVERIFY(flags.sendBusy);
+    }
+    QCOMPARE(innerCalls, 0);
+    QVERIFY(!flags.sendBusy);
+}
+
+void RetryTest::busyClearedOnEveryWayOut()
+{
+    SendFlags flags;
+    const PageCall failing = [](PageRequest &) -> std::int16_t {
+        throw std::runtime_error("table operation failed");
+    };
+    try {
+        SendBusyGuard guard(flags);
+        PageRequest request;
+        RunRetryLoop(request, 3, failing);
+    } catch (const std::runtime_error &) {
+    }
+    QVERIFY(!flags.sendBusy);
+    SendBusyGuard next(flags);
+    QVERIFY(next.acquired());
 }
 
 QTEST_GUILESS_MAIN(RetryTest)

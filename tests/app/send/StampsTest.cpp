@@ -3,10 +3,10 @@
 #include "app/send/MessageLogTexts.h"
 
 #include <QtTest>
-
 #include <clocale>
 
-namespace {
+namespace
+{
 
 const DateTimeSeparators Slash;
 const DateTimeSeparators Dots{QLatin1Char('.'), QLatin1Char('.')};
@@ -41,18 +41,18 @@ void StampsTest::messageLogTexts_data()
     QTest::addColumn<DateTimeSeparators>("separators");
     QTest::addColumn<QString>("ddate");
     QTest::addColumn<QString>("dtime");
-    QTest::newRow("just after midnight") << At(2026, 3, 7, 0, 0, 5) << Slash
-                                         << QStringLiteral("26/03/07")
-                                         << QStringLiteral("12:00:05 AM");
+    QTest::newRow("just after midnight")
+        << At(2026, 3, 7, 0, 0, 5) << Slash << QStringLiteral("26/03/07")
+        << QStringLiteral("12:00:05 AM");
     QTest::newRow("half past noon") << At(2026, 3, 7, 12, 30, 0) << Slash
                                     << QStringLiteral("26/03/07") << QStringLiteral("12:30:00 PM");
     QTest::newRow("before noon") << At(1999, 12, 31, 11, 59, 59) << Slash
                                  << QStringLiteral("99/12/31") << QStringLiteral("11:59:59 AM");
     QTest::newRow("afternoon") << At(2000, 1, 2, 15, 7, 9) << Slash << QStringLiteral("00/01/02")
                                << QStringLiteral("03:07:09 PM");
-    QTest::newRow("system separators") << At(2026, 11, 20, 23, 4, 1) << Dots
-                                       << QStringLiteral("26.11.20")
-                                       << QStringLiteral("11.04.01 PM");
+    QTest::newRow("system separators")
+        << At(2026, 11, 20, 23, 4, 1) << Dots << QStringLiteral("26.11.20")
+        << QStringLiteral("11.04.01 PM");
 }
 
 void StampsTest::messageLogTexts()
@@ -60,8 +60,8 @@ void StampsTest::messageLogTexts()
     QFETCH(QDateTime, now);
     QFETCH(DateTimeSeparators, separators);
     const QStringList lines{QStringLiteral("first"), QStringLiteral("second")};
-    const MessageLogTexts texts = MakeMessageLogTexts(now, separators, false,
-                                                      QStringLiteral("Ann Lee"), QString(), lines);
+    const MessageLogTexts texts =
+        MakeMessageLogTexts(now, separators, false, QStringLiteral("Ann Lee"), QString(), lines);
     QTEST(texts.ddate, "ddate");
     QTEST(texts.dtime, "dtime");
     QCOMPARE(texts.dtime.size(), 11);
@@ -91,9 +91,9 @@ void StampsTest::mainWindowStamps_data()
                               << QStringLiteral("12:05 AM ");
     QTest::newRow("afternoon") << At(2009, 12, 25, 13, 45, 0) << Slash
                                << QStringLiteral("12/25/09 ") << QStringLiteral("01:45 PM ");
-    QTest::newRow("system separators") << At(2026, 3, 7, 12, 0, 0) << Dots
-                                       << QStringLiteral("03.07.26 ")
-                                       << QStringLiteral("12.00 PM ");
+    QTest::newRow("system separators")
+        << At(2026, 3, 7, 12, 0, 0) << Dots << QStringLiteral("03.07.26 ")
+        << QStringLiteral("12.00 PM ");
 }
 
 void StampsTest::mainWindowStamps()
@@ -111,20 +111,20 @@ void StampsTest::appendWithinLimit_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<int>("count");
     QTest::newRow("empty box") << QString() << stamp << 9;
-    QTest::newRow("room for part") << QString(515, QLatin1Char('a'))
-                                   << QString(515, QLatin1Char('a')) + QStringLiteral("03/07")
-                                   << 520;
-    QTest::newRow("full box unchanged") << QString(520, QLatin1Char('a'))
-                                        << QString(520, QLatin1Char('a')) << 520;
+    QTest::newRow("room for part")
+        << QString(515, QLatin1Char('a'))
+        << QString(515, QLatin1Char('a')) + QStringLiteral("03/07") << 520;
+    QTest::newRow("full box unchanged")
+        << QString(520, QLatin1Char('a')) << QString(520, QLatin1Char('a')) << 520;
     QTest::newRow("stored message over the limit unchanged")
         << QString(700, QLatin1Char('a')) << QString(700, QLatin1Char('a')) << 700;
     // Five line breaks count ten characters, as the box holds CR LF.
     const QString broken = QString(QString(100, QLatin1Char('a')) + QLatin1Char('\n')).repeated(5) +
                            QStringLiteral("bbbbb");
     QTest::newRow("line breaks count two") << broken << broken + stamp.left(5) << 520;
-    QTest::newRow("CR LF counts two") << QString(517, QLatin1Char('a')) + QStringLiteral("\r\n")
-                                      << QString(517, QLatin1Char('a')) + QStringLiteral("\r\n0")
-                                      << 520;
+    QTest::newRow("CR LF counts two")
+        << QString(517, QLatin1Char('a')) + QStringLiteral("\r\n")
+        << QString(517, QLatin1Char('a')) + QStringLiteral("\r\n0") << 520;
 }
 
 void StampsTest::appendWithinLimit()

@@ -3,7 +3,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 const QString Meeting = QStringLiteral("Meeting moved to 3 pm");
 const QString TwoBadIds = QStringLiteral("02 Invalid Pager ID's - Bad List: 01 03 .");
@@ -48,19 +49,18 @@ void StatusMemoTest::wording_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("sent");
 
-    QTest::newRow("success to a user") << QStringLiteral("Successful.") << Meeting
-                                       << QStringLiteral("Sent to Ann Lee: Meeting moved to 3 pm...")
-                                       << true;
-    QTest::newRow("success quotes 55") << QStringLiteral("Successful.") << seventy
-                                       << QStringLiteral("Sent to Ann Lee: ") + seventy.left(55) +
-                                              QStringLiteral("...")
-                                       << true;
+    QTest::newRow("success to a user")
+        << QStringLiteral("Successful.") << Meeting
+        << QStringLiteral("Sent to Ann Lee: Meeting moved to 3 pm...") << true;
+    QTest::newRow("success quotes 55")
+        << QStringLiteral("Successful.") << seventy
+        << QStringLiteral("Sent to Ann Lee: ") + seventy.left(55) + QStringLiteral("...") << true;
     QTest::newRow("success, empty box") << QStringLiteral("Successful.") << QString()
                                         << QStringLiteral("Sent to Ann Lee: ...") << true;
-    QTest::newRow("trailing blank is no success") << QStringLiteral("Successful. ") << Meeting
-                                                  << QStringLiteral("Successful. ") << false;
-    QTest::newRow("lower case is no success") << QStringLiteral("successful.") << Meeting
-                                              << QStringLiteral("successful.") << false;
+    QTest::newRow("trailing blank is no success")
+        << QStringLiteral("Successful. ") << Meeting << QStringLiteral("Successful. ") << false;
+    QTest::newRow("lower case is no success")
+        << QStringLiteral("successful.") << Meeting << QStringLiteral("successful.") << false;
     QTest::newRow("other text unchanged") << QStringLiteral("Modem found on COM2") << Meeting
                                           << QStringLiteral("Modem found on COM2") << false;
     QTest::newRow("library failure unchanged")
@@ -77,8 +77,7 @@ void StatusMemoTest::wording_data()
         << true;
     QTest::newRow("group batch partly sent")
         << QStringLiteral("Tellwave:Metro:") + TwoBadIds << Meeting
-        << QStringLiteral("Partially Sent to Group SALES: at Metro: Status: ") + TwoBadIds
-        << false;
+        << QStringLiteral("Partially Sent to Group SALES: at Metro: Status: ") + TwoBadIds << false;
     // 54 characters follow the ninth; 50 are kept, so the report ends after "01 ".
     QTest::newRow("group batch partly sent, cut")
         << QStringLiteral("Tellwave:Metro Paging:") + TwoBadIds << Meeting
@@ -97,9 +96,9 @@ void StatusMemoTest::wording_data()
         << QStringLiteral("Not Sent to Group SALES: at ") + QString(30, QLatin1Char('S')) +
                QStringLiteral(": Status: Timeout waiting for")
         << false;
-    QTest::newRow("just the mark") << QStringLiteral("Tellwave") << Meeting
-                                   << QStringLiteral("Not Sent to Group SALES: at : Status: ")
-                                   << false;
+    QTest::newRow("just the mark")
+        << QStringLiteral("Tellwave") << Meeting
+        << QStringLiteral("Not Sent to Group SALES: at : Status: ") << false;
     QTest::newRow("no colon: all is the result")
         << QStringLiteral("Tellwave:Successful.") << Meeting
         << QStringLiteral("Sent to Group SALES at :  Meeting moved to 3 pm...") << true;
@@ -129,10 +128,10 @@ void StatusMemoTest::scheduledSendFlag_data()
     QTest::addColumn<bool>("active");
     QTest::addColumn<bool>("before");
     QTest::addColumn<bool>("after");
-    QTest::newRow("success while scheduled") << QStringLiteral("Successful.") << true << false
-                                             << true;
-    QTest::newRow("success, no scheduled send") << QStringLiteral("Successful.") << false << false
-                                                << false;
+    QTest::newRow("success while scheduled")
+        << QStringLiteral("Successful.") << true << false << true;
+    QTest::newRow("success, no scheduled send")
+        << QStringLiteral("Successful.") << false << false << false;
     QTest::newRow("group batch sent while scheduled")
         << QStringLiteral("Tellwave:Metro:Successful.") << true << false << true;
     QTest::newRow("group batch failed while scheduled")
@@ -160,8 +159,8 @@ void StatusMemoTest::entryStamp_data()
 {
     QTest::addColumn<QTime>("time");
     QTest::addColumn<QString>("line");
-    QTest::newRow("after midnight") << QTime(0, 0, 5)
-                                    << QStringLiteral(" 12:00:05 AM:  Sent to Ann Lee: Hi...");
+    QTest::newRow("after midnight")
+        << QTime(0, 0, 5) << QStringLiteral(" 12:00:05 AM:  Sent to Ann Lee: Hi...");
     QTest::newRow("after noon") << QTime(12, 30, 0)
                                 << QStringLiteral(" 12:30:00 PM:  Sent to Ann Lee: Hi...");
     QTest::newRow("afternoon") << QTime(15, 7, 9)

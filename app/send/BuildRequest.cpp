@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
+namespace
+{
 
 constexpr int StatusWindowTopOffset = 90;
 constexpr int StatusWindowLeftOffset = 45;
@@ -34,14 +35,12 @@ PageRequest BuildSendRequest(const SendInput &input)
     request.debugMode = input.debugMode;
 
     request.set(RequestArg::PortName, config.comport);
-    request.set(RequestArg::LogPath,
-                input.debugMode ? QStringLiteral("pager.log") : QString());
+    request.set(RequestArg::LogPath, input.debugMode ? QStringLiteral("pager.log") : QString());
     request.set(RequestArg::NumberText,
                 NumberText(config.outsideLine, service.hostTel, service.hostPassw));
     request.set(RequestArg::Speed, SingleUserSpeedText(service.hostSpeed));
     request.set(RequestArg::InitScript, InitScriptText(config.modemInit));
-    request.set(RequestArg::DialCommand,
-                config.pulseDial ? QStringLiteral("ATDP") : QString());
+    request.set(RequestArg::DialCommand, config.pulseDial ? QStringLiteral("ATDP") : QString());
     request.set(RequestArg::Reserved1, ReservedText(QString()));
     request.set(RequestArg::PagerIds, input.pagerId);
     StripDashes(request.data(RequestArg::PagerIds));

@@ -3,7 +3,6 @@
 // can pin it.
 
 #include <QDateTime>
-
 #include <functional>
 
 using Clock = std::function<QDateTime()>;

@@ -1,6 +1,7 @@
 #include "DateStamps.h"
 
-namespace {
+namespace
+{
 
 QString TwoDigits(int value)
 {

@@ -2,7 +2,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 // In argument order. The minimise flag is a constant "Y" in every send.
 constexpr std::array<std::size_t, RequestArgCount> Capacities = {

@@ -8,7 +8,6 @@
 #include "RequestBuffer.h"
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <vector>

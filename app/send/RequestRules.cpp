@@ -2,7 +2,8 @@
 
 #include "app/forms/TextRoutines.h"
 
-namespace {
+namespace
+{
 
 constexpr int SpeedFloor = 300;
 constexpr int BlockLimitFloor = 40;

@@ -2,11 +2,17 @@
 
 #include "RetryLoop.h"
 
-namespace {
+namespace
+{
 
 constexpr int InvalidPagerIdsCode = 24;
 
 } // namespace
+
+QString UserNotFoundStatusText(const QString &userName)
+{
+    return userName + QStringLiteral(" not found in Users database");
+}
 
 QString SendSingleUser(PageRequest &request, int retryCount, const PageCall &call,
                        const ShowNoticeFn &showNotice)

@@ -4,8 +4,16 @@
 #include "PageCall.h"
 
 #include <QString>
-
 #include <functional>
+
+// The notice of a send to one user with an empty user box.
+inline QString SelectUserFirstNotice()
+{
+    return QStringLiteral("Select User first.");
+}
+
+// The status text when the current user is not in the users table.
+QString UserNotFoundStatusText(const QString &userName);
 
 using ShowNoticeFn = std::function<void(const QString &)>;
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 StatusMemoModel::StatusMemoModel(Clock clock, DateTimeSeparators separators)
-    : clock_(std::move(clock)), separators_(separators)
+    : clock_(clock ? std::move(clock) : Clock(SystemClockNow)), separators_(separators)
 {
     for (int n = 0; n < LineCount; ++n)
         lines_.append(QString());

@@ -17,6 +17,7 @@ public:
     static constexpr int EntryLines = 21;
     static constexpr int LineLimit = 255;
 
+    // An empty clock reads the system's.
     StatusMemoModel(Clock clock, DateTimeSeparators separators);
 
     // Moves the entries down one line (the 21st is lost) and writes line 1: the time stamp,

@@ -1,6 +1,7 @@
 #include "StatusWording.h"
 
-namespace {
+namespace
+{
 
 const QString Successful = QStringLiteral("Successful.");
 const QString GroupBatchMark = QStringLiteral("Tellwave");

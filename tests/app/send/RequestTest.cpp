@@ -3,10 +3,10 @@
 #include "paginglib/kestrel.h"
 
 #include <QtTest>
-
 #include <cstring>
 
-namespace {
+namespace
+{
 
 SendInput PlainInput()
 {
@@ -56,10 +56,12 @@ void RequestTest::speedText_data()
     QTest::newRow("empty") << QString() << QStringLiteral("300");
     QTest::newRow("below 300") << QStringLiteral("150") << QStringLiteral("300");
     QTest::newRow("not a number") << QStringLiteral("ABC") << QStringLiteral("300");
-    QTest::newRow("8 bits no parity is no number") << QStringLiteral("N9600") << QStringLiteral("300");
+    QTest::newRow("8 bits no parity is no number")
+        << QStringLiteral("N9600") << QStringLiteral("300");
     QTest::newRow("exactly 300") << QStringLiteral("300") << QStringLiteral("300");
     QTest::newRow("2400 as given") << QStringLiteral("2400") << QStringLiteral("2400");
-    QTest::newRow("padded field kept as given") << QStringLiteral("1200 ") << QStringLiteral("1200 ");
+    QTest::newRow("padded field kept as given")
+        << QStringLiteral("1200 ") << QStringLiteral("1200 ");
 }
 
 void RequestTest::speedText()
@@ -98,9 +100,9 @@ void RequestTest::numberText_data()
     QTest::addColumn<QString>("hostPassw");
     QTest::addColumn<QString>("numberText");
     QTest::addColumn<bool>("numericOnly");
-    QTest::newRow("outside line, password") << QStringLiteral("9 ") << QStringLiteral("55")
-                                            << QStringLiteral("ABC") << QStringLiteral("955^ABC")
-                                            << false;
+    QTest::newRow("outside line, password")
+        << QStringLiteral("9 ") << QStringLiteral("55") << QStringLiteral("ABC")
+        << QStringLiteral("955^ABC") << false;
     QTest::newRow("no password, no caret") << QStringLiteral("9 ") << QStringLiteral("55")
                                            << QString() << QStringLiteral("955") << false;
     QTest::newRow("leading blank of the outside line stays")
@@ -108,16 +110,15 @@ void RequestTest::numberText_data()
         << false;
     QTest::newRow("DIRECT alone") << QString() << QStringLiteral("DIRECT") << QString()
                                   << QStringLiteral("DIRECT") << true;
-    QTest::newRow("DIRECT, blank outside line") << QStringLiteral("   ")
-                                                << QStringLiteral("DIRECT") << QString()
-                                                << QStringLiteral("DIRECT") << true;
+    QTest::newRow("DIRECT, blank outside line") << QStringLiteral("   ") << QStringLiteral("DIRECT")
+                                                << QString() << QStringLiteral("DIRECT") << true;
     QTest::newRow("DIRECT after a digit") << QStringLiteral("9") << QStringLiteral("DIRECT")
                                           << QString() << QStringLiteral("9DIRECT") << false;
-    QTest::newRow("DIRECT with a password") << QString() << QStringLiteral("DIRECT")
-                                            << QStringLiteral("PW") << QStringLiteral("DIRECT^PW")
-                                            << false;
-    QTest::newRow("direct in lower case") << QString() << QStringLiteral("direct") << QString()
-                                          << QStringLiteral("direct") << false;
+    QTest::newRow("DIRECT with a password")
+        << QString() << QStringLiteral("DIRECT") << QStringLiteral("PW")
+        << QStringLiteral("DIRECT^PW") << false;
+    QTest::newRow("direct in lower case")
+        << QString() << QStringLiteral("direct") << QString() << QStringLiteral("direct") << false;
 }
 
 void RequestTest::numberText()
@@ -148,11 +149,10 @@ void RequestTest::configurationTexts_data()
     QTest::addColumn<QString>("reserved2");
     QTest::addColumn<QString>("reserved3");
     QTest::addColumn<QString>("logPath");
-    QTest::newRow("tone, named operator") << QStringLiteral("ATZ") << false
-                                          << QStringLiteral("Ann Lee") << QStringLiteral("Acme")
-                                          << false << QStringLiteral("ATZ~") << QString()
-                                          << QStringLiteral("Ann Lee") << QStringLiteral("Acme")
-                                          << QString();
+    QTest::newRow("tone, named operator")
+        << QStringLiteral("ATZ") << false << QStringLiteral("Ann Lee") << QStringLiteral("Acme")
+        << false << QStringLiteral("ATZ~") << QString() << QStringLiteral("Ann Lee")
+        << QStringLiteral("Acme") << QString();
     QTest::newRow("pulse, debug, nothing configured")
         << QString() << true << QString() << QString() << true << QString()
         << QStringLiteral("ATDP") << FourteenBlanks << FourteenBlanks
@@ -195,11 +195,11 @@ void RequestTest::messageAndPagerIds_data()
     QTest::addColumn<QString>("messages");
     QTest::addColumn<QString>("pagerIds");
     QTest::newRow("hard break joins the words")
-        << QStringList{QStringLiteral("Meet at"), QStringLiteral("noon")}
-        << QStringLiteral("12-3") << QStringLiteral("Meet atnoon") << QStringLiteral("123");
+        << QStringList{QStringLiteral("Meet at"), QStringLiteral("noon")} << QStringLiteral("12-3")
+        << QStringLiteral("Meet atnoon") << QStringLiteral("123");
     QTest::newRow("carriage returns become blanks")
-        << QStringList{QStringLiteral("Call\rme"), QStringLiteral("\r")}
-        << QStringLiteral("-1-2-") << QStringLiteral("Call me ") << QStringLiteral("12");
+        << QStringList{QStringLiteral("Call\rme"), QStringLiteral("\r")} << QStringLiteral("-1-2-")
+        << QStringLiteral("Call me ") << QStringLiteral("12");
     QTest::newRow("empty box") << QStringList{} << QStringLiteral("777") << QString()
                                << QStringLiteral("777");
 }
@@ -236,7 +236,8 @@ void RequestTest::overlongTextsAreCutInsideTheirBuffers()
     SendInput input = PlainInput();
     input.config.outsideLine = QString(300, QLatin1Char('9'));
     input.config.modemInit = QString(200, QLatin1Char('M'));
-    input.messageLines = QStringList{QString(700, QLatin1Char('a')), QString(700, QLatin1Char('b'))};
+    input.messageLines =
+        QStringList{QString(700, QLatin1Char('a')), QString(700, QLatin1Char('b'))};
     input.pagerId = QString(4000, QLatin1Char('7'));
     const PageRequest request = BuildSendRequest(input);
 
@@ -262,12 +263,12 @@ void RequestTest::kestrelBindingPassesEachBuffer_data()
     QTest::newRow("no messages for one id")
         << QStringLiteral("1001") << QString() << QStringLiteral("40") << int(KR_COUNT_MISMATCH)
         << QStringLiteral("The number of pager id's does not match the number of messages.");
-    QTest::newRow("nothing at all") << QString() << QString() << QStringLiteral("40")
-                                    << int(KR_ZERO_LENGTH_MESSAGE)
-                                    << QStringLiteral("You passed a zero length message.");
-    QTest::newRow("zero block limit") << QStringLiteral("1001") << QStringLiteral("Hi")
-                                      << QStringLiteral("0") << int(KR_ZERO_BLOCK_LIMIT)
-                                      << QStringLiteral("You passed a zero block limit.");
+    QTest::newRow("nothing at all")
+        << QString() << QString() << QStringLiteral("40") << int(KR_ZERO_LENGTH_MESSAGE)
+        << QStringLiteral("You passed a zero length message.");
+    QTest::newRow("zero block limit")
+        << QStringLiteral("1001") << QStringLiteral("Hi") << QStringLiteral("0")
+        << int(KR_ZERO_BLOCK_LIMIT) << QStringLiteral("You passed a zero block limit.");
 }
 
 void RequestTest::kestrelBindingPassesEachBuffer()

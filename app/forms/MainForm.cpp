@@ -10,6 +10,7 @@
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/PlaceholderWindow.h"
+#include "app/forms/SystemForm.h"
 #include "app/help/HelpTopics.h"
 #include "app/send/DateStamps.h"
 #include "app/send/StatusMemoModel.h"
@@ -25,7 +26,6 @@
 #include <QLocale>
 #include <QScreen>
 #include <QShortcut>
-#include <QSignalBlocker>
 #include <QTimer>
 
 using tellwave::data::TableId;
@@ -122,12 +122,8 @@ void TMainForm::setUpDataViews()
     // wwDBLookupCombo1KeyPress and GroupLookKeyPress.
     InstallLookupKeyRule(*userBox);
     InstallLookupKeyRule(*groupBox);
-    // Queued: the box changes its text before it moves its data set to the chosen record, and
-    // the labels must show the record it lands on.
-    connect(userBox, &db::TwwDBLookupCombo::change, this, &TMainForm::wwDBLookupCombo1Change,
-            Qt::QueuedConnection);
-    connect(groupBox, &db::TwwDBLookupCombo::change, this, &TMainForm::wwDBLookupCombo1Change,
-            Qt::QueuedConnection);
+    connect(userBox, &db::TwwDBLookupCombo::change, this, &TMainForm::wwDBLookupCombo1Change);
+    connect(groupBox, &db::TwwDBLookupCombo::change, this, &TMainForm::wwDBLookupCombo1Change);
 
     connect(ui_->SendGroup, &QCheckBox::toggled, this, &TMainForm::SendGroupClick);
     connect(ui_->message1, &QPlainTextEdit::textChanged, this, &TMainForm::message1Change);
@@ -233,10 +229,9 @@ void TMainForm::showNotice(const QString &text)
     ShowNotice(*boxes_, text);
 }
 
-void TMainForm::setSystemForm(QWidget *systemForm, ConfigurationReader reader)
+void TMainForm::setSystemForm(TSystemForm *systemForm)
 {
     systemForm_ = systemForm;
-    readConfiguration_ = std::move(reader);
 }
 
 QWidget *TMainForm::createdWindow(const QString &className) const
@@ -278,15 +273,15 @@ void TMainForm::FormActivate()
 {
     if (startupFailed_)
         return;
-    refreshQuietly(BusersT);
-    refreshQuietly(GroupsT);
-    PagerCompApollo.Seek(fieldText(BusersT, FieldName::PAGERCOMP));
+    BusersT.refresh();
+    GroupsT.refresh();
+    PagerCompApollo.seek(fieldText(BusersT, FieldName::PAGERCOMP));
 }
 
 void TMainForm::wwDBLookupCombo1Change()
 {
-    refreshQuietly(BusersT);
-    PagerCompApollo.Seek(fieldText(BusersT, FieldName::PAGERCOMP));
+    BusersT.refresh();
+    PagerCompApollo.seek(fieldText(BusersT, FieldName::PAGERCOMP));
     ui_->pager_id2->setText(fieldText(BusersT, FieldName::PAGER_ID));
     ui_->pagercompL->setText(fieldText(PagerCompT, FieldName::PAGERCOMP));
 }
@@ -304,7 +299,7 @@ void TMainForm::SendGroupClick()
         groupBox->setFocus();
     } else {
         emptyLookupBoxes();
-        refreshQuietly(BusersT);
+        BusersT.refresh();
         userBox->setEnabled(true);
         groupBox->setEnabled(false);
         ui_->pager_id2->setText(QString());
@@ -315,26 +310,11 @@ void TMainForm::SendGroupClick()
     }
 }
 
-void TMainForm::refreshQuietly(db::TwwTable &table)
-{
-    // A box re-reads its list when its table is refreshed and passes through other texts on the
-    // way; those are no changes of the operator's choice.
-    const QSignalBlocker blockUser(ui_->wwDBLookupCombo1);
-    const QSignalBlocker blockGroup(ui_->GroupLook);
-    table.refresh();
-}
-
 void TMainForm::emptyLookupBoxes()
 {
-    // Emptying a box runs its change handler; here it must run now, before the mode switch goes
-    // on, not queued behind it.
-    {
-        const QSignalBlocker blockUser(ui_->wwDBLookupCombo1);
-        const QSignalBlocker blockGroup(ui_->GroupLook);
-        ui_->GroupLook->setText(QString());
-        ui_->wwDBLookupCombo1->setText(QString());
-    }
-    wwDBLookupCombo1Change();
+    // Each box whose text this changes runs wwDBLookupCombo1Change on the way.
+    ui_->GroupLook->setText(QString());
+    ui_->wwDBLookupCombo1->setText(QString());
 }
 
 void TMainForm::message1Change()

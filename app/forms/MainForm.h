@@ -38,14 +38,13 @@ class HelpViewer;
 
 class QLabel;
 class QTimer;
+class TSystemForm;
 class StatusMemoModel;
 
 class TMainForm : public QMainWindow, public tellwave::data::DatabaseHost
 {
     Q_OBJECT
 public:
-    using ConfigurationReader = std::function<SendConfiguration()>;
-
     struct Services {
         db::TApolloEnv &env;
         db::BoxService &boxes;
@@ -60,9 +59,9 @@ public:
 
     bool startupFailed() const { return startupFailed_; }
 
-    // The configuration window, created after this one: shown by System / Setup and read by
-    // every send.
-    void setSystemForm(QWidget *systemForm, ConfigurationReader reader);
+    // The configuration window, created after this one: shown by System / Setup, and every send
+    // reads the configuration from its controls.
+    void setSystemForm(TSystemForm *systemForm);
 
     // Start-up enables it once the windows made at start exist.
     QTimer *Timer1() const { return timer1_; }
@@ -118,7 +117,6 @@ private:
     void wwDBLookupCombo1Change();
     void SendGroupClick();
     void emptyLookupBoxes();
-    void refreshQuietly(db::TwwTable &table);
     void message1Change();
     void BitBtn2Click();
     void BitBtn3Click();
@@ -137,6 +135,8 @@ private:
     // The current record's value of a field, empty when the table has no such field.
     static QString fieldText(const db::TwwTable &table, const char *name);
     QDateTime now() const;
+    // The configuration as the configuration window's controls hold it now.
+    SendConfiguration configurationNow() const;
 
     Ui::TMainForm *ui_;
     db::TApolloEnv *env_;
@@ -144,8 +144,7 @@ private:
     twhelp::HelpViewer *help_;
     Clock clock_;
     QTimer *timer1_;
-    QPointer<QWidget> systemForm_;
-    ConfigurationReader readConfiguration_;
+    QPointer<TSystemForm> systemForm_;
     bool startupFailed_ = false;
     std::unique_ptr<StatusMemoModel> statusMemo_;
     QString StartupComPort;

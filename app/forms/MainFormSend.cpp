@@ -7,10 +7,12 @@
 
 #include "app/data/TableLayouts.h"
 #include "app/forms/DebugMode.h"
+#include "app/forms/SystemForm.h"
 #include "app/send/BuildRequest.h"
 #include "app/send/MessageLogTexts.h"
 #include "app/send/PageCall.h"
 #include "app/send/RequestRules.h"
+#include "app/send/SendBusyGuard.h"
 #include "app/send/SingleUserSend.h"
 #include "app/send/StatusMemoModel.h"
 
@@ -29,23 +31,25 @@ bool setFieldValue(db::TwwTable &table, const char *name, const QString &value)
     return field != nullptr && field->setAsString(value);
 }
 
-// Whatever way a send ends once it has started, SendBusy is clear afterwards.
-class SendBusyGuard
-{
-public:
-    explicit SendBusyGuard(SendFlags &flags) : flags_(flags) { flags_.sendBusy = true; }
-    ~SendBusyGuard() { flags_.sendBusy = false; }
-    SendBusyGuard(const SendBusyGuard &) = delete;
-    SendBusyGuard &operator=(const SendBusyGuard &) = delete;
-
-private:
-    SendFlags &flags_;
-};
-
 const QString GroupSendNotAvailable = QStringLiteral("Group messages cannot be sent yet: not available in this version.");
 const QString NumericPageNotAvailable = QStringLiteral("Numeric-only pages cannot be sent yet: not available in this version.");
 
 } // namespace
+
+SendConfiguration TMainForm::configurationNow() const
+{
+    SendConfiguration config;
+    if (systemForm_.isNull())
+        return config;
+    config.comport = systemForm_->comPort();
+    config.modemInit = systemForm_->modemInit();
+    config.pulseDial = systemForm_->pulseDial();
+    config.outsideLine = systemForm_->outsideLine();
+    config.deliveryRetries = systemForm_->deliveryRetries();
+    config.yourName = systemForm_->yourName();
+    config.compName = systemForm_->companyName();
+    return config;
+}
 
 void TMainForm::Show_Status(const QString &text)
 {
@@ -72,19 +76,19 @@ void TMainForm::BitBtn6Click()
 
 void TMainForm::SpeedButton1Click()
 {
-    if (flags.sendBusy)
+    const SendBusyGuard busy(flags);
+    if (!busy.acquired())
         return;
-    SendBusyGuard busy(flags);
     const bool groupMode = ui_->SendGroup->isChecked();
 
     if (!groupMode) {
         if (ui_->wwDBLookupCombo1->text().isEmpty()) {
-            showNotice(QStringLiteral("Select User first."));
+            showNotice(SelectUserFirstNotice());
             return;
         }
         const QString userName = fieldText(BusersT, FieldName::USERNAME);
-        if (BusersApollo.Seek(userName) == 0) {
-            Show_Status(userName + QStringLiteral(" not found in Users database"));
+        if (BusersApollo.seek(userName) == 0) {
+            Show_Status(UserNotFoundStatusText(userName));
             return;
         }
     }
@@ -94,8 +98,7 @@ void TMainForm::SpeedButton1Click()
     const QRect box = ui_->message1->geometry();
     input.placement = {frame.top(), frame.left(), box.top(), box.left()};
     ui_->Sending->show();
-    if (readConfiguration_)
-        input.config = readConfiguration_();
+    input.config = configurationNow();
     input.service = {fieldText(PagerCompT, FieldName::HOST_TEL), fieldText(PagerCompT, FieldName::HOST_SPEED),
                      fieldText(PagerCompT, FieldName::HOST_CHARS).toInt(),
                      fieldText(PagerCompT, FieldName::HOST_PASSW)};

@@ -2,6 +2,8 @@
 
 #include "ui_MainForm.h"
 
+#include "app/config/ProfileAccess.h"
+
 #include "platform/db/ApplicationErrorBox.h"
 
 #include <QCoreApplication>
@@ -15,14 +17,28 @@ MainFormFixture::MainFormFixture()
 
 MainFormFixture::~MainFormFixture()
 {
-    form_.reset();
+    close();
 }
 
 TMainForm &MainFormFixture::open()
 {
     form_ = std::make_unique<TMainForm>(TMainForm::Services{env, boxes, help, [this] { return clockTime; }});
-    form_->setSystemForm(nullptr, [this] { return config; });
+    if (!form_->startupFailed()) {
+        systemForm_ = std::make_unique<TSystemForm>(TSystemForm::Services{env, boxes, help});
+        form_->setSystemForm(systemForm_.get());
+    }
     return *form_;
+}
+
+void MainFormFixture::close()
+{
+    systemForm_.reset();
+    form_.reset();
+}
+
+void MainFormFixture::setProfile(const tellwave::config::ProfileKey &key, const QString &value)
+{
+    QVERIFY(tellwave::config::writeProfileKey(key, value).ok);
 }
 
 namespace

@@ -2,7 +2,9 @@
 // A main window built on its own in a fresh working directory and Windows directory, with boxes
 // answered by a script and the clock pinned.
 
+#include "app/config/ProfileKeys.h"
 #include "app/forms/MainForm.h"
+#include "app/forms/SystemForm.h"
 
 #include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"
@@ -21,10 +23,15 @@ public:
     MainFormFixture();
     ~MainFormFixture();
 
-    // Builds the window; call after preparing the working directory.
+    // Builds the main window, then the configuration window from "pager.ini", as start-up does;
+    // call after preparing the working directory and the profile.
     TMainForm &open();
     TMainForm &form() { return *form_; }
-    void close() { form_.reset(); }
+    TSystemForm &systemForm() { return *systemForm_; }
+    void close();
+
+    // Writes one key of "pager.ini" in this test's Windows directory.
+    static void setProfile(const tellwave::config::ProfileKey &key, const QString &value);
 
     // Adds a user and a service through the window's own data sets.
     void addUser(const QString &name, const QString &service, const QString &pagerId);
@@ -38,10 +45,10 @@ public:
     db::TApolloEnv env;
     twhelp::HelpViewer help;
     QDateTime clockTime{QDate(2026, 12, 31), QTime(15, 7, 9)};
-    SendConfiguration config;
 
 private:
     tellwave::data::test::ScratchDirectory workingDir_;
     QTemporaryDir windowsDir_;
     std::unique_ptr<TMainForm> form_;
+    std::unique_ptr<TSystemForm> systemForm_;
 };

@@ -32,14 +32,18 @@ int dialCommands(const SimRecord &record)
 }
 
 // One user, "Ann Lee", with pager id 12-3 at service Metro: terminal 555, password ABC, a speed
-// and a block length below their floors. Outside line "9 ", message log on.
+// and a block length below their floors. The configuration window holds port COM1, mapped to the
+// simulator, and the outside line "9 "; message log on.
 struct SendSetup {
-    explicit SendSetup(const Scenario &scenario) : sim(scenario)
+    explicit SendSetup(const Scenario &scenario, const QString &retries = QStringLiteral("3"),
+                       const QString &outsideLine = QStringLiteral("9 "))
+        : sim(scenario)
     {
+        using namespace tellwave::config;
         qputenv("TELLWAVE_COM1", QByteArray::fromStdString(sim.slavePath()));
-        f.config.comport = QStringLiteral("COM1");
-        f.config.outsideLine = QStringLiteral("9 ");
-        f.config.deliveryRetries = QStringLiteral("3");
+        MainFormFixture::setProfile(Key::ComPort, QStringLiteral("COM1"));
+        MainFormFixture::setProfile(Key::OutsideLine, outsideLine);
+        MainFormFixture::setProfile(Key::DeliveryRetries, retries);
         TMainForm &form = f.open();
         f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("150"), 0, QStringLiteral("ABC"));
         f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("12-3"));
@@ -120,8 +124,7 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
 {
     Scenario scenario;
     scenario.dial = DialAnswer::Busy;
-    SendSetup s{scenario};
-    s.f.config.deliveryRetries = QStringLiteral("2");
+    SendSetup s{scenario, QStringLiteral("2")};
     TMainForm &form = s.form();
     form.ui()->message1->setPlainText(QStringLiteral("Call me"));
 
@@ -225,14 +228,13 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable_data()
 void MainFormSendTest::pathsStillToComeSayNotAvailable()
 {
     QFETCH(bool, group);
-    SendSetup s{Scenario{}};
+    SendSetup s{Scenario{}, QStringLiteral("3"), group ? QStringLiteral("9 ") : QString()};
     TMainForm &form = s.form();
     form.ui()->message1->setPlainText(QStringLiteral("123"));
     if (group) {
         s.f.addGroup(QStringLiteral("SALES"));
         form.ui()->SendGroup->setChecked(true);
     } else {
-        s.f.config.outsideLine.clear();
         QVERIFY(form.PagerCompT.edit());
         QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_TEL"))->setAsString(QStringLiteral("DIRECT")));
         QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_PASSW"))->setAsString(QString()));

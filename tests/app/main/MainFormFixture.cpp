@@ -3,6 +3,7 @@
 #include "ui_MainForm.h"
 
 #include "app/config/ProfileAccess.h"
+#include "app/help/HelpFile.h"
 
 #include "platform/db/ApplicationErrorBox.h"
 
@@ -13,6 +14,7 @@ MainFormFixture::MainFormFixture()
 {
     qputenv("TELLWAVE_WINDIR", windowsDir_.path().toLocal8Bit());
     env.setErrorHandler(db::ApplicationErrorBox(boxes));
+    help.setHelpFile(tellwave::helpFilePath());
 }
 
 MainFormFixture::~MainFormFixture()

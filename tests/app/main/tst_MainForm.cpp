@@ -49,6 +49,7 @@ private slots:
     void statusMemoKeepsTwentyTwoLines();
     void successWordingQuotesCurrentUserAndLine();
     void windowsOpenOnFirstUseAndAreKept();
+    void systemMenuAndHelp();
     void altKeys_data();
     void altKeys();
     void clockTicksOnceStarted();
@@ -310,6 +311,33 @@ void MainFormTest::windowsOpenOnFirstUseAndAreKept()
         QVERIFY(first->isVisible());
     }
     QCOMPARE(form.createdWindow(QStringLiteral("TAboutBox"))->windowTitle(), QStringLiteral("About Tellwave"));
+}
+
+void MainFormTest::systemMenuAndHelp()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Metro"), QStringLiteral("2002"));
+    QVERIFY(form.BusersT.deleteRecord());
+    Ui::TMainForm *ui = form.ui();
+
+    ui->Setup1->trigger();
+    QVERIFY(f.systemForm().isVisible());
+    QVERIFY(!f.systemForm().isModal());
+
+    // Re-Index removes the deleted record for good and leaves every table open again.
+    ui->ReIndex1->trigger();
+    QVERIFY2(f.boxes.shown().isEmpty(), qPrintable(f.boxes.lastText()));
+    for (const db::TwwTable *table : {&form.BusersT, &form.PagerCompT, &form.GroupsT, &form.MsgLogT,
+                                      &form.SchedMsgT, &form.ModemsT, &form.QuickMsgT})
+        QVERIFY2(table->isActive(), qPrintable(table->tableName()));
+    ui->wwDBLookupCombo1->refreshList();
+    QCOMPARE(ui->wwDBLookupCombo1->count(), 1);
+
+    ui->Help2->trigger();
+    QVERIFY2(f.help.window() != nullptr, qPrintable(f.help.errorString()));
+    QVERIFY(f.help.window()->isVisible());
 }
 
 void MainFormTest::altKeys_data()

@@ -168,7 +168,7 @@ void MainFormSendTest::refusedBeforeTheRequest_data()
     QTest::addColumn<QString>("status");
     QTest::newRow("empty user box") << true << QStringLiteral("Select User first.") << QString();
     QTest::newRow("user not in the table") << false << QString()
-                                           << Stamp + QStringLiteral("Gone Away not found in Users database");
+                                           << Stamp + QStringLiteral("Ann Lee not found in Users database");
 }
 
 void MainFormSendTest::refusedBeforeTheRequest()
@@ -180,12 +180,17 @@ void MainFormSendTest::refusedBeforeTheRequest()
     if (emptyBox) {
         form.ui()->wwDBLookupCombo1->setText(QString());
     } else {
-        // The current record's name no longer matches any key of the users table.
-        QVERIFY(form.BusersT.edit());
-        QVERIFY(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->setAsString(QStringLiteral("Gone Away")));
-        QVERIFY(form.BusersT.post());
-        QVERIFY(form.BusersT.deleteRecord());
-        form.BusersT.fieldByName(QStringLiteral("USERNAME"))->load(QStringLiteral("Gone Away"));
+        // Another window renames the user after the choice: the view still holds the old name,
+        // which the users table no longer has.
+        db::TwwTable usersWindow(s.f.env);
+        usersWindow.setTableName(QStringLiteral("busers.dbf"));
+        usersWindow.setIndexName(QStringLiteral("USERNAME"));
+        QVERIFY(usersWindow.open());
+        QVERIFY(usersWindow.edit());
+        QVERIFY(usersWindow.fieldByName(QStringLiteral("USERNAME"))->setAsString(QStringLiteral("Gone Away")));
+        QVERIFY(usersWindow.post());
+        usersWindow.close();
+        QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(), QStringLiteral("Ann Lee"));
     }
     s.f.boxes.clear();
     form.SpeedButton1Click();

@@ -21,6 +21,7 @@
 #include "platform/help/HelpWindow.h"
 
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLocale>
@@ -119,6 +120,8 @@ void TMainForm::setUpDataViews()
     groupBox->setLookupTable(&GroupsT);
     groupBox->setLookupField(QLatin1String(FieldName::GROUP));
     groupBox->setListOnly(true);
+    userBox->completer()->setMaxVisibleItems(4);
+    groupBox->completer()->setMaxVisibleItems(4);
     // wwDBLookupCombo1KeyPress and GroupLookKeyPress.
     InstallLookupKeyRule(*userBox);
     InstallLookupKeyRule(*groupBox);

@@ -113,14 +113,19 @@ void TMainForm::SpeedButton1Click()
         const MessageLogTexts log = MakeMessageLogTexts(
             now(), SystemDateTimeSeparators(), groupMode, fieldText(BusersT, FieldName::USERNAME),
             fieldText(GroupsT, FieldName::GROUP), input.messageLines);
-        if (MsgLogT.append()) {
-            setFieldValue(MsgLogT, FieldName::DDATE, log.ddate);
-            setFieldValue(MsgLogT, FieldName::DTIME, log.dtime);
-            setFieldValue(MsgLogT, FieldName::USERNAME, log.username);
-            ui_->message1->selectAll();
-            ui_->message1->copy();
-            setFieldValue(MsgLogT, FieldName::MSG, log.msg.join(QStringLiteral("\r\n")));
-            MsgLogT.post();
+        // A refused append or post has shown its error; like any failing step it ends the send
+        // before the library is called.
+        if (!MsgLogT.append())
+            return;
+        setFieldValue(MsgLogT, FieldName::DDATE, log.ddate);
+        setFieldValue(MsgLogT, FieldName::DTIME, log.dtime);
+        setFieldValue(MsgLogT, FieldName::USERNAME, log.username);
+        ui_->message1->selectAll();
+        ui_->message1->copy();
+        setFieldValue(MsgLogT, FieldName::MSG, log.msg.join(QStringLiteral("\r\n")));
+        if (!MsgLogT.post()) {
+            MsgLogT.cancel();
+            return;
         }
     }
 

@@ -47,7 +47,9 @@ private slots:
     void stamps();
     void clearTextAndEscape();
     void statusMemoKeepsTwentyTwoLines();
-    void successWordingQuotesCurrentUserAndLine();
+    void wordingQuotesCurrentRecords_data();
+    void wordingQuotesCurrentRecords();
+    void successQuotesTheFirstLineAsShown();
     void windowsOpenOnFirstUseAndAreKept();
     void systemMenuAndHelp();
     void altKeys_data();
@@ -263,23 +265,63 @@ void MainFormTest::statusMemoKeepsTwentyTwoLines()
     QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  after clearing"));
 }
 
-void MainFormTest::successWordingQuotesCurrentUserAndLine()
+void MainFormTest::wordingQuotesCurrentRecords_data()
 {
+    QTest::addColumn<QString>("handedIn");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("scheduledSent");
+    QTest::newRow("success") << QStringLiteral("Successful.")
+                             << QStringLiteral("Sent to Ann Lee: Meeting moved to 3 pm...") << true;
+    QTest::newRow("success with a blank after") << QStringLiteral("Successful. ") << QStringLiteral("Successful. ")
+                                                << false;
+    QTest::newRow("group batch sent") << QStringLiteral("Tellwave:Metro Paging:Successful.")
+                                      << QStringLiteral("Sent to Group SALES at Metro Paging:  Meeting moved to 3 pm...")
+                                      << true;
+    QTest::newRow("group batch partly sent")
+        << QStringLiteral("Tellwave:Metro:02 Invalid Pager ID's - Bad List: 01 02 .")
+        << QStringLiteral("Partially Sent to Group SALES: at Metro: Status: 02 Invalid Pager ID's - Bad List: 01 02 .")
+        << false;
+    QTest::newRow("group batch not sent")
+        << QStringLiteral("Tellwave:Metro Paging:Timeout waiting for ID=.")
+        << QStringLiteral("Not Sent to Group SALES: at Metro Paging: Status: Timeout waiting for ID=.") << false;
+}
+
+void MainFormTest::wordingQuotesCurrentRecords()
+{
+    QFETCH(QString, handedIn);
     MainFormFixture f;
     TMainForm &form = f.open();
     f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
     f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.addGroup(QStringLiteral("SALES"));
     f.chooseUser(QStringLiteral("Ann Lee"));
     form.ui()->message1->setPlainText(QStringLiteral("Meeting moved to 3 pm"));
+    form.flags.scheduledSendActive = true;
+
+    form.Show_Status(handedIn);
+    QFETCH(QString, entry);
+    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  ") + entry);
+    QTEST(form.flags.scheduledSendSucceeded, "scheduledSent");
+}
+
+void MainFormTest::successQuotesTheFirstLineAsShown()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
+    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.chooseUser(QStringLiteral("Ann Lee"));
+    const QString message = QStringLiteral("Meet me at the loading dock behind building seven at half past four");
+    form.ui()->message1->setPlainText(message);
+    const QStringList shown = form.ui()->message1->displayLines();
+    QVERIFY2(shown.size() > 1, "the message should wrap in the box");
+    QCOMPARE(shown.join(QString()), message);
 
     form.Show_Status(QStringLiteral("Successful."));
-    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  Sent to Ann Lee: Meeting moved to 3 pm..."));
-    QVERIFY(!form.flags.scheduledSendSucceeded);
-    form.flags.scheduledSendActive = true;
-    form.Show_Status(QStringLiteral("Successful. "));
-    QVERIFY(!form.flags.scheduledSendSucceeded);
-    form.Show_Status(QStringLiteral("Successful."));
-    QVERIFY(form.flags.scheduledSendSucceeded);
+    QCOMPARE(memoLines(form).first(),
+             QStringLiteral(" 03:07:09 PM:  Sent to Ann Lee: ") + shown.first().left(55) + QStringLiteral("..."));
 }
 
 void MainFormTest::windowsOpenOnFirstUseAndAreKept()

@@ -217,7 +217,7 @@ bool TSystemForm::positionOnModel(const QString &name)
     if (!ModemLookT.eof() && !ModemLookT.isEmpty() && model->asString() == name)
         return true;
     // The tag matches a shorter key as a prefix; only the exact name counts.
-    return ModemLookApollo.Seek(name) != 0 && model->asString() == name;
+    return ModemLookApollo.seek(name) != 0 && model->asString() == name;
 }
 
 void TSystemForm::FormCreate()

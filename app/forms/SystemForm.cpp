@@ -89,8 +89,7 @@ TSystemForm::TSystemForm(const Services &services, QWidget *parent)
     modelBox->setLookupTable(&ModemLookT);
     modelBox->setLookupField(QLatin1String(data::FieldName::MODEMS));
     modelBox->setListOnly(true);
-    modelBox->setMaxVisibleItems(ModelListRows);
-    modelBox->completer()->setMaxVisibleItems(ModelListRows);
+    modelBox->setDropDownCount(ModelListRows);
     // The list is as wide as the model names, also where the box is narrower.
     const int listWidth = modelBox->fontMetrics().averageCharWidth() * ModelColumnWidth;
     modelBox->view()->setMinimumWidth(listWidth);

@@ -164,6 +164,9 @@ std::int16_t PollPort()
     // An answer cannot be complete while our own bytes are still going out.
     if (stat.outQueue > 0)
         return 0;
+    if (stat.status != 0)
+        WriteLogFormat("Status-%X In-%u Out-%u", unsigned(stat.status), unsigned(stat.inQueue),
+                       unsigned(stat.outQueue));
     unsigned char byte = 0;
     for (int i = 0; i < PollReadLimit && Line().read(s.portId, &byte, 1) == 1; ++i)
         AppendReceivedByte(s.inputText, s.inputLength, byte);

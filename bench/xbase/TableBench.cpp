@@ -121,17 +121,35 @@ void appendTo(benchmark::State &state, bool durable)
     peakMemory(state);
 }
 
+// The fixture of `records` records opened shared, with a cursor in name order.
+struct NameOrder {
+    std::unique_ptr<Table> table;
+    std::unique_ptr<Cursor> cursor;
+};
+
+NameOrder openInNameOrder(std::int64_t records)
+{
+    NameOrder view;
+    const std::string path = fixture(records);
+    if (path.empty())
+        return view;
+    auto table = Table::open(path, ShareMode::Shared);
+    if (!table)
+        return view;
+    view.table = std::move(*table);
+    view.cursor = std::make_unique<Cursor>(*view.table);
+    view.cursor->setOrder(std::string_view("BY_NAME"));
+    return view;
+}
+
 void BM_AppendDurable(benchmark::State &state) { appendTo(state, true); }
 void BM_AppendDeferred(benchmark::State &state) { appendTo(state, false); }
 
 void BM_Seek(benchmark::State &state)
 {
-    const std::string path = fixture(state.range(0));
-    BENCH_REQUIRE(!path.empty());
-    auto table = Table::open(path, ShareMode::Shared);
-    BENCH_REQUIRE(table);
-    Cursor c(**table);
-    c.setOrder(std::string_view("BY_NAME"));
+    NameOrder view = openInNameOrder(state.range(0));
+    BENCH_REQUIRE(view.cursor);
+    Cursor &c = *view.cursor;
     std::mt19937 random(1);
     std::vector<std::string> keys;
     for (int i = 0; i < 1024; ++i)
@@ -149,12 +167,9 @@ void BM_Seek(benchmark::State &state)
 
 void walk(benchmark::State &state, const char *filter)
 {
-    const std::string path = fixture(state.range(0));
-    BENCH_REQUIRE(!path.empty());
-    auto table = Table::open(path, ShareMode::Shared);
-    BENCH_REQUIRE(table);
-    Cursor c(**table);
-    c.setOrder(std::string_view("BY_NAME"));
+    NameOrder view = openInNameOrder(state.range(0));
+    BENCH_REQUIRE(view.cursor);
+    Cursor &c = *view.cursor;
     if (filter)
         BENCH_REQUIRE(c.setFilter(filter));
     std::uint64_t visited = 0;
@@ -178,12 +193,9 @@ void BM_FilteredWalk(benchmark::State &state) { walk(state, "RIGHT(TRIM(USERNAME
 // RowIndex whose bookmarks were laid by one walk (the first scroll through).
 void BM_GridRow(benchmark::State &state)
 {
-    const std::string path = fixture(state.range(0));
-    BENCH_REQUIRE(!path.empty());
-    auto table = Table::open(path, ShareMode::Shared);
-    BENCH_REQUIRE(table);
-    Cursor c(**table);
-    c.setOrder(std::string_view("BY_NAME"));
+    NameOrder view = openInNameOrder(state.range(0));
+    BENCH_REQUIRE(view.cursor);
+    Cursor &c = *view.cursor;
     c.setHideDeleted(true);
     RowIndex rows(c);
     auto count = rows.rowCount();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cassert>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kLeafHeader = 24;
 
@@ -43,8 +45,9 @@ Status BulkBuilder::add(std::string_view key, std::uint32_t recno)
     if (count_ > 0) {
         const int c = compareKeys(last_.key, entry.key);
         if (c > 0 || (c == 0 && last_.recno >= recno))
-            return Status::error(pager_.fileName() + ": keys handed to the index build are out "
-                                                     "of order at record " +
+            return Status::error(pager_.fileName() +
+                                 ": keys handed to the index build are out "
+                                 "of order at record " +
                                  std::to_string(recno));
     }
     last_ = entry;
@@ -63,9 +66,8 @@ Status BulkBuilder::push(std::size_t level, Entry entry)
         fresh.nodes = 1;
     }
     Level &current = levels_[level];
-    const bool full =
-        level == 0 ? current.bytes + leafCost(current, entry) > kPageSize
-                   : current.node.entries.size() >= interiorCapacity(keyLength_);
+    const bool full = level == 0 ? current.bytes + leafCost(current, entry) > kPageSize
+                                 : current.node.entries.size() >= interiorCapacity(keyLength_);
     if (full) {
         const std::uint32_t next = pager_.takeEndPage();
         if (Status s = emit(level, next); !s)
@@ -91,8 +93,7 @@ Status BulkBuilder::emit(std::size_t level, std::uint32_t right)
     Level &current = levels_[level];
     current.node.right = right;
     current.node.root = false;
-    if (Status s = pager_.writeNodeDirect(current.offset, current.node, keyLength_, maxRecno_);
-        !s)
+    if (Status s = pager_.writeNodeDirect(current.offset, current.node, keyLength_, maxRecno_); !s)
         return s;
     const Entry &last = current.node.entries.back();
     return push(level + 1, Entry{last.key, last.recno, current.offset});
@@ -117,8 +118,7 @@ Result<std::uint32_t> BulkBuilder::finish(std::optional<std::uint32_t> rootAt)
             current.node.root = true;
             current.node.right = kNoPage;
             const std::uint32_t offset = rootAt ? *rootAt : current.offset;
-            if (Status s = pager_.writeNodeDirect(offset, current.node, keyLength_, maxRecno_);
-                !s)
+            if (Status s = pager_.writeNodeDirect(offset, current.node, keyLength_, maxRecno_); !s)
                 return s;
             if (rootAt)
                 pager_.releasePage(current.offset);

@@ -7,9 +7,11 @@
 
 #include <optional>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
-class BulkBuilder {
+class BulkBuilder
+{
 public:
     // `maxRecno` sizes the record-number field of every leaf (the table's record count).
     BulkBuilder(Pager &pager, std::uint16_t keyLength, std::uint32_t maxRecno);

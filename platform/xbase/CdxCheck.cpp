@@ -6,13 +6,16 @@
 
 #include <unordered_set>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kMaxDepth = 32;
 
-class TreeCheck {
+class TreeCheck
+{
 public:
     TreeCheck(cdx::Pager &pager, std::unordered_set<std::uint32_t> &seen)
         : pager_(pager), seen_(seen)
@@ -22,8 +25,7 @@ public:
     Status claim(std::uint32_t offset, const std::string &what)
     {
         if (!seen_.insert(offset).second)
-            return fail(what + " uses page " + std::to_string(offset) +
-                        ", which is reached twice");
+            return fail(what + " uses page " + std::to_string(offset) + ", which is reached twice");
         return Status::ok();
     }
 
@@ -63,8 +65,7 @@ public:
                     return fail(depth == 0 ? "root" + where + " lacks the root mark"
                                            : "node" + where + " is marked as a root");
                 if (leafLevel && *leafLevel != n.leaf)
-                    return fail("leaves at different depths (level " + std::to_string(depth) +
-                                ")");
+                    return fail("leaves at different depths (level " + std::to_string(depth) + ")");
                 leafLevel = n.leaf;
                 if (n.entries.empty() && depth > 0)
                     return fail("empty node" + where);
@@ -76,11 +77,10 @@ public:
                                 std::to_string(n.left) + "/" + std::to_string(n.right) +
                                 " instead of " + std::to_string(left) + "/" +
                                 std::to_string(right));
-                if (p.hasSeparator && (n.entries.empty() ||
-                                       n.entries.back().key != p.separator.key ||
-                                       n.entries.back().recno != p.separator.recno))
-                    return fail("the parent's entry for the node" + where +
-                                " is not its last key");
+                if (p.hasSeparator &&
+                    (n.entries.empty() || n.entries.back().key != p.separator.key ||
+                     n.entries.back().recno != p.separator.recno))
+                    return fail("the parent's entry for the node" + where + " is not its last key");
                 for (const cdx::Entry &e : n.entries) {
                     if (previous && !cdx::entryLess(*previous, e.key, e.recno))
                         return fail("keys out of order" + where + " (record " +
@@ -97,8 +97,7 @@ public:
                                         " is outside the table's " + std::to_string(*records) +
                                         " records");
                         if (indexed[e.recno])
-                            return fail("record " + std::to_string(e.recno) +
-                                        " is indexed twice");
+                            return fail("record " + std::to_string(e.recno) + " is indexed twice");
                         indexed[e.recno] = true;
                     }
                 }
@@ -134,15 +133,14 @@ Status CdxIndex::check(std::optional<std::uint32_t> recordCount)
         return s;
     std::unordered_set<std::uint32_t> seen{0, cdx::kPageSize};
     TreeCheck walker(*pager_, seen);
-    if (Status s = walker.run("directory", directory_->root(), cdx::kDirectoryKeyLength,
-                              std::nullopt);
+    if (Status s =
+            walker.run("directory", directory_->root(), cdx::kDirectoryKeyLength, std::nullopt);
         !s)
         return s;
     for (std::size_t i = 0; i < tags_.size(); ++i) {
         const CdxTagInfo &info = tags_[i];
         for (std::uint32_t half : {0u, std::uint32_t(cdx::kPageSize)})
-            if (Status s = walker.claim(info.headerOffset + half, "the header of " + info.name);
-                !s)
+            if (Status s = walker.claim(info.headerOffset + half, "the header of " + info.name); !s)
                 return s;
         if (Status s = walker.run(info.name, trees_[i]->root(), info.keyLength, recordCount,
                                   !info.forExpression.empty());

@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 inline std::uint16_t getLe16(const std::uint8_t *p)
 {

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kPoolSize = 512;
 
@@ -50,8 +52,8 @@ Result<TreeHeader> decodeTreeHeader(std::span<const std::uint8_t, kHeaderSize> b
         return damaged(fileName, offset,
                        "tag names of " + std::to_string(h.keyLength) + " bytes instead of 10");
     if ((h.options & kOptionCompact) == 0)
-        return damaged(fileName, offset, "not a compact index (options " +
-                                             std::to_string(h.options) + ")");
+        return damaged(fileName, offset,
+                       "not a compact index (options " + std::to_string(h.options) + ")");
     if (p[15] != 1)
         return damaged(fileName, offset, "signature " + std::to_string(p[15]));
     if (h.root % kPageSize != 0)

@@ -11,7 +11,8 @@
 #include <string>
 #include <string_view>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 inline constexpr std::size_t kHeaderSize = 1024;
 inline constexpr std::uint8_t kOptionUnique = 0x01;

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kTagNameLength = 10;
 constexpr std::uint32_t kDirectoryRoot = 1024;
@@ -133,8 +135,7 @@ Status CdxIndex::loadDirectory()
 
     std::vector<CdxTagInfo> tags;
     for (const cdx::Entry &e : *entries) {
-        Result<std::array<std::uint8_t, cdx::kHeaderSize>> tagBytes =
-            pager_->readHeader(e.recno);
+        Result<std::array<std::uint8_t, cdx::kHeaderSize>> tagBytes = pager_->readHeader(e.recno);
         if (!tagBytes)
             return tagBytes.status();
         Result<cdx::TreeHeader> tag = cdx::decodeTreeHeader(*tagBytes, false, fileName(), e.recno);
@@ -208,14 +209,18 @@ Result<std::size_t> CdxIndex::addTag(std::string_view name, std::string_view key
     if (keyLength == 0 || keyLength > cdx::kMaxKeyLength)
         return Status::error(fileName() + ": tag " + key + " would have keys of " +
                              std::to_string(keyLength) + " bytes; an index holds 1 to 240");
-    if (keyExpression.empty() || keyExpression.find('\0') != std::string_view::npos ||
-        forExpression.find('\0') != std::string_view::npos)
+    if (keyExpression.empty())
         return Status::error(fileName() + ": tag " + key + " needs a key expression");
+    // The header keeps the texts NUL-terminated.
+    if (keyExpression.find('\0') != std::string_view::npos ||
+        forExpression.find('\0') != std::string_view::npos)
+        return Status::error(fileName() + ": the expressions of tag " + key +
+                             " contain a NUL byte");
 
     cdx::TreeHeader header;
     header.keyLength = keyLength;
-    header.options = static_cast<std::uint8_t>(
-        cdx::kTagOptions | (forExpression.empty() ? 0 : cdx::kOptionFor));
+    header.options =
+        static_cast<std::uint8_t>(cdx::kTagOptions | (forExpression.empty() ? 0 : cdx::kOptionFor));
     header.keyExpression = std::string(keyExpression);
     header.forExpression = std::string(forExpression);
     std::array<std::uint8_t, cdx::kHeaderSize> bytes{};
@@ -239,8 +244,8 @@ Result<std::size_t> CdxIndex::addTag(std::string_view name, std::string_view key
         pager_->discard();
         return s;
     }
-    tags_.push_back(CdxTagInfo{key, header.keyExpression, header.forExpression, keyLength,
-                               headerOffset});
+    tags_.push_back(
+        CdxTagInfo{key, header.keyExpression, header.forExpression, keyLength, headerOffset});
     trees_.push_back(std::make_unique<cdx::Tree>(*pager_, *root, keyLength));
     return tags_.size();
 }

@@ -18,7 +18,8 @@
 #include <memory>
 #include <optional>
 
-namespace xbase {
+namespace xbase
+{
 
 class File;
 
@@ -30,23 +31,26 @@ struct CdxTagInfo {
     std::uint32_t headerOffset = 0;
 };
 
-class CdxIndex {
+class CdxIndex
+{
 public:
     ~CdxIndex();
     CdxIndex(const CdxIndex &) = delete;
     CdxIndex &operator=(const CdxIndex &) = delete;
 
     // Over an open engine File, which must outlive the index (and keeps its locks).
-    static Result<std::unique_ptr<CdxIndex>> open(File &file,
-                                                  std::size_t cachePages = cdx::Pager::kDefaultCachePages);
+    static Result<std::unique_ptr<CdxIndex>>
+    open(File &file, std::size_t cachePages = cdx::Pager::kDefaultCachePages);
     // Writes a new, empty index (no tags) into an empty File, synced.
-    static Result<std::unique_ptr<CdxIndex>> create(File &file,
-                                                    std::size_t cachePages = cdx::Pager::kDefaultCachePages);
+    static Result<std::unique_ptr<CdxIndex>>
+    create(File &file, std::size_t cachePages = cdx::Pager::kDefaultCachePages);
     // Over any page store (an in-memory image for fuzzing and tests).
-    static Result<std::unique_ptr<CdxIndex>> open(std::unique_ptr<cdx::PageStore> store,
-                                                  std::size_t cachePages = cdx::Pager::kDefaultCachePages);
-    static Result<std::unique_ptr<CdxIndex>> create(std::unique_ptr<cdx::PageStore> store,
-                                                    std::size_t cachePages = cdx::Pager::kDefaultCachePages);
+    static Result<std::unique_ptr<CdxIndex>>
+    open(std::unique_ptr<cdx::PageStore> store,
+         std::size_t cachePages = cdx::Pager::kDefaultCachePages);
+    static Result<std::unique_ptr<CdxIndex>>
+    create(std::unique_ptr<cdx::PageStore> store,
+           std::size_t cachePages = cdx::Pager::kDefaultCachePages);
 
     const std::string &fileName() const;
 

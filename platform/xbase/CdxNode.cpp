@@ -7,9 +7,11 @@
 #include <cassert>
 #include <cstring>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kLeafHeader = 24;
 constexpr std::size_t kInteriorHeader = 12;
@@ -139,12 +141,12 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
     const std::uint32_t recnoMask = getLe32(p + 14);
     const unsigned dupMask = p[18], trailMask = p[19];
     const unsigned recnoBits = p[20], dupBits = p[21], trailBits = p[22], bytes = p[23];
-    if (bytes == 0 || bytes > 8 || recnoBits + dupBits + trailBits != 8 * bytes ||
-        recnoBits > 32 || dupBits > 8 || trailBits > 8)
+    if (bytes == 0 || bytes > 8 || recnoBits + dupBits + trailBits != 8 * bytes || recnoBits > 32 ||
+        dupBits > 8 || trailBits > 8)
         return damaged(fileName, pageOffset,
-                       "entry widths " + std::to_string(recnoBits) + "/" +
-                           std::to_string(dupBits) + "/" + std::to_string(trailBits) +
-                           " do not make " + std::to_string(bytes) + " bytes");
+                       "entry widths " + std::to_string(recnoBits) + "/" + std::to_string(dupBits) +
+                           "/" + std::to_string(trailBits) + " do not make " +
+                           std::to_string(bytes) + " bytes");
     if (recnoMask != lowMask(recnoBits) || dupMask != lowMask(dupBits) ||
         trailMask != lowMask(trailBits))
         return damaged(fileName, pageOffset, "entry masks do not match their widths");
@@ -238,8 +240,7 @@ void encodeNode(const Node &node, std::uint16_t keyLength, std::span<std::uint8_
         assert(keyEnd >= kLeafHeader + node.entries.size() * bytes + stored);
         keyEnd -= stored;
         std::memcpy(p + keyEnd, key.data() + d, stored);
-        const std::uint64_t v = std::uint64_t(e.recno) |
-                                (std::uint64_t(d) << layout.recnoBits) |
+        const std::uint64_t v = std::uint64_t(e.recno) | (std::uint64_t(d) << layout.recnoBits) |
                                 (std::uint64_t(t) << (layout.recnoBits + layout.dupBits));
         std::uint8_t *q = p + kLeafHeader + i * bytes;
         for (unsigned j = 0; j < bytes; ++j)

@@ -15,7 +15,8 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 inline constexpr std::size_t kPageSize = 512;
 inline constexpr std::uint32_t kNoPage = 0xFFFFFFFFu;

@@ -4,9 +4,11 @@
 
 #include <cstring>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
-namespace {
+namespace
+{
 
 // Decoded nodes are several times the size of their pages; this many of them is plenty for the
 // interior levels of any tag plus a working set of leaves.
@@ -75,15 +77,15 @@ Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
 {
     if (offset % kPageSize != 0 || offset < kHeaderSize || offset + kPageSize > fileEnd_)
         return Status::error(fileName() + ": " + std::string(what) + " points to offset " +
-                             offsetText(offset) + ", outside the file's " +
-                             offsetText(fileEnd_) + " bytes of pages");
+                             offsetText(offset) + ", outside the file's " + offsetText(fileEnd_) +
+                             " bytes of pages");
     return Status::ok();
 }
 
 Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint16_t keyLength)
 {
-    if (auto found = nodes_.find(offset); found != nodes_.end() &&
-                                          found->second.keyLength == keyLength)
+    if (auto found = nodes_.find(offset);
+        found != nodes_.end() && found->second.keyLength == keyLength)
         return found->second.node;
     if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
         return s;
@@ -130,8 +132,8 @@ Result<std::array<std::uint8_t, kHeaderSize>> Pager::readHeader(std::uint32_t of
     if (offset % kPageSize != 0 || offset + kHeaderSize > fileEnd_ ||
         (offset != 0 && offset < kHeaderSize))
         return Status::error(fileName() + ": a tag header is said to be at offset " +
-                             offsetText(offset) + ", outside the file's " +
-                             offsetText(fileEnd_) + " bytes");
+                             offsetText(offset) + ", outside the file's " + offsetText(fileEnd_) +
+                             " bytes");
     std::array<std::uint8_t, kHeaderSize> bytes{};
     for (std::size_t half = 0; half < 2; ++half) {
         Result<const PageCache::Page *> page =

@@ -15,9 +15,11 @@
 #include <memory>
 #include <unordered_map>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
-class Pager {
+class Pager
+{
 public:
     static constexpr std::size_t kDefaultCachePages = 256;
 

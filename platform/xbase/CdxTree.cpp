@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
-namespace {
+namespace
+{
 
 // Deeper than any index of 2^32 records can be: a longer descent is a loop in the file.
 constexpr std::size_t kMaxDepth = 32;
@@ -96,8 +98,7 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd)
             return node.status();
         const Node &n = **node;
         if (n.root != (depth == 0))
-            return Status::error(pager_.fileName() + ": node at offset " +
-                                 std::to_string(offset) +
+            return Status::error(pager_.fileName() + ": node at offset " + std::to_string(offset) +
                                  (depth == 0 ? " is the root but not marked so"
                                              : " is marked as a root below the root"));
         const auto it = std::partition_point(n.entries.begin(), n.entries.end(), before);
@@ -119,14 +120,14 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd)
 }
 
 // Down to the first entry >= (key, recno); returns the key padded to the key length.
-Result<std::string> Tree::locate(std::string_view key, std::uint32_t recno,
-                                 std::vector<Step> &path, bool &pastEnd)
+Result<std::string> Tree::locate(std::string_view key, std::uint32_t recno, std::vector<Step> &path,
+                                 bool &pastEnd)
 {
     Result<std::string> padded = fitKey(key);
     if (!padded)
         return padded;
-    if (Status s = descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path,
-                           pastEnd);
+    if (Status s =
+            descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path, pastEnd);
         !s)
         return s;
     return padded;
@@ -318,7 +319,7 @@ Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
         return SeekOutcome::PastEnd;
     cursor = std::move(found);
     return std::string_view(cursor.key).substr(0, wanted.size()) == wanted ? SeekOutcome::Found
-                                                                          : SeekOutcome::After;
+                                                                           : SeekOutcome::After;
 }
 
 Result<bool> Tree::seekEntry(std::string_view key, std::uint32_t recno, Cursor &cursor)
@@ -461,9 +462,9 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
                 return s;
             pager_.releasePage(step.offset);
             above.erase(slot);
-        } else if (Result<bool> merged = chunks.size() == 1 ? mergeIfSparse(step, parent.index,
-                                                                             chunks.front(), above)
-                                                            : Result<bool>(false);
+        } else if (Result<bool> merged =
+                       chunks.size() == 1 ? mergeIfSparse(step, parent.index, chunks.front(), above)
+                                          : Result<bool>(false);
                    !merged) {
             return merged.status();
         } else if (*merged) {

@@ -12,7 +12,8 @@
 
 #include <optional>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 // A place in a tree: the entry it stands on, plus a hint to step from it without a descent
 // while nothing in the file changed.
@@ -30,7 +31,8 @@ enum class SeekOutcome {
     After,   // no key starts with it; the cursor stands on the first greater key
 };
 
-class Tree {
+class Tree
+{
 public:
     Tree(Pager &pager, std::uint32_t root, std::uint16_t keyLength)
         : pager_(pager), root_(root), keyLength_(keyLength)
@@ -71,16 +73,16 @@ private:
     };
     template <typename Before>
     Status descend(Before before, std::vector<Step> &path, bool &pastEnd);
-    Result<std::string> locate(std::string_view key, std::uint32_t recno,
-                               std::vector<Step> &path, bool &pastEnd);
+    Result<std::string> locate(std::string_view key, std::uint32_t recno, std::vector<Step> &path,
+                               bool &pastEnd);
     Result<std::string> fitKey(std::string_view key) const;
     Result<bool> edge(Cursor &cursor, bool leftmost);
     Result<bool> hop(std::uint32_t &offset, std::shared_ptr<const Node> &node, bool rightward,
                      std::size_t hopsSoFar);
     Result<bool> settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor);
     Result<std::vector<Entry>> writeSiblings(std::vector<std::vector<Entry>> &chunks, bool leaf,
-                                             std::optional<std::uint32_t> first,
-                                             std::uint32_t left, std::uint32_t right);
+                                             std::optional<std::uint32_t> first, std::uint32_t left,
+                                             std::uint32_t right);
     Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd);
     Result<bool> mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
                                std::vector<Entry> &above);

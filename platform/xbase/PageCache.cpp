@@ -1,10 +1,10 @@
 #include "platform/xbase/PageCache.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 Status FilePageStore::read(std::uint64_t offset, std::span<std::uint8_t> out)
 {
@@ -47,6 +47,8 @@ PageCache::PageCache(PageStore &store, std::size_t capacityPages)
 
 void PageCache::touch(Slot &slot, std::uint32_t offset)
 {
+    if (slot.dirty)
+        return; // dirty pages are not in the eviction order
     lru_.erase(slot.lru);
     lru_.push_front(offset);
     slot.lru = lru_.begin();
@@ -54,17 +56,11 @@ void PageCache::touch(Slot &slot, std::uint32_t offset)
 
 void PageCache::evictClean()
 {
-    // Walk from the least recently used end; dirty pages stay until flushed, and the page just
-    // used (the front) stays because the caller holds a pointer to it.
-    auto it = lru_.end();
-    while (map_.size() > capacity_ && it != lru_.begin() && std::prev(it) != lru_.begin()) {
-        --it;
-        auto found = map_.find(*it);
-        assert(found != map_.end());
-        if (found->second->dirty)
-            continue;
-        it = lru_.erase(it);
-        map_.erase(found);
+    // Only clean pages are in the list; the one just used is at its front and the capacity is
+    // never below 8, so the page a caller holds a pointer to stays.
+    while (lru_.size() > capacity_) {
+        map_.erase(lru_.back());
+        lru_.pop_back();
     }
 }
 
@@ -88,21 +84,17 @@ Result<const PageCache::Page *> PageCache::read(std::uint32_t offset)
 void PageCache::write(std::uint32_t offset, std::span<const std::uint8_t, 512> bytes)
 {
     auto found = map_.find(offset);
-    if (found == map_.end()) {
-        auto slot = std::make_unique<Slot>();
-        lru_.push_front(offset);
-        slot->lru = lru_.begin();
-        found = map_.emplace(offset, std::move(slot)).first;
-    } else {
-        touch(*found->second, offset);
-    }
+    const bool cachedClean = found != map_.end() && !found->second->dirty;
+    if (found == map_.end())
+        found = map_.emplace(offset, std::make_unique<Slot>()).first;
     Slot &slot = *found->second;
     std::memcpy(slot.bytes.data(), bytes.data(), bytes.size());
+    if (cachedClean)
+        lru_.erase(slot.lru);
     if (!slot.dirty) {
         slot.dirty = true;
         ++dirtyCount_;
     }
-    evictClean();
 }
 
 void PageCache::forget(std::uint32_t offset)
@@ -112,7 +104,8 @@ void PageCache::forget(std::uint32_t offset)
         return;
     if (found->second->dirty)
         --dirtyCount_;
-    lru_.erase(found->second->lru);
+    else
+        lru_.erase(found->second->lru);
     map_.erase(found);
 }
 
@@ -133,6 +126,8 @@ Status PageCache::flush()
             return s;
         slot.dirty = false;
         --dirtyCount_;
+        lru_.push_front(offset);
+        slot.lru = lru_.begin();
     }
     evictClean();
     return Status::ok();
@@ -141,12 +136,10 @@ Status PageCache::flush()
 void PageCache::discard()
 {
     for (auto it = map_.begin(); it != map_.end();) {
-        if (it->second->dirty) {
-            lru_.erase(it->second->lru);
+        if (it->second->dirty)
             it = map_.erase(it);
-        } else {
+        else
             ++it;
-        }
     }
     dirtyCount_ = 0;
 }

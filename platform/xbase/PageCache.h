@@ -1,9 +1,10 @@
 #pragma once
 // A bounded cache of 512-byte pages over one index file.
 //
-// Clean pages are evicted least recently used first once the cache is full, so memory does not
-// grow with the file. Pages changed during one change of the index are held (never evicted) until
-// flush() writes them all, or discard() forgets them, so a failed change leaves the file as it was.
+// Clean pages are evicted least recently used first once more than the capacity are held, so
+// memory does not grow with the file. Pages changed during one change of the index are held
+// besides (never evicted) until flush() writes them all, or discard() forgets them, so a failed
+// change leaves the file as it was.
 
 #include "platform/xbase/FileAccess.h"
 #include "platform/xbase/Status.h"
@@ -17,10 +18,12 @@
 #include <unordered_map>
 #include <vector>
 
-namespace xbase::cdx {
+namespace xbase::cdx
+{
 
 // Where pages live: a real file, or bytes in memory (fuzzing, tests).
-class PageStore {
+class PageStore
+{
 public:
     virtual ~PageStore() = default;
     virtual const std::string &name() const = 0;
@@ -32,7 +35,8 @@ public:
 };
 
 // Pages of an open engine File; the File stays owned by the caller (who also holds its locks).
-class FilePageStore final : public PageStore {
+class FilePageStore final : public PageStore
+{
 public:
     explicit FilePageStore(File &file) : file_(file) {}
     const std::string &name() const override { return file_.path(); }
@@ -46,7 +50,8 @@ private:
     File &file_;
 };
 
-class MemoryPageStore final : public PageStore {
+class MemoryPageStore final : public PageStore
+{
 public:
     explicit MemoryPageStore(std::string name, std::vector<std::uint8_t> bytes = {})
         : name_(std::move(name)), bytes_(std::move(bytes))
@@ -65,7 +70,8 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
-class PageCache {
+class PageCache
+{
 public:
     using Page = std::array<std::uint8_t, 512>;
 
@@ -97,7 +103,7 @@ private:
     struct Slot {
         Page bytes;
         bool dirty = false;
-        std::list<std::uint32_t>::iterator lru;
+        std::list<std::uint32_t>::iterator lru; // clean pages only
     };
     void touch(Slot &slot, std::uint32_t offset);
     void evictClean();
@@ -105,7 +111,7 @@ private:
     PageStore &store_;
     std::size_t capacity_;
     std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> map_;
-    std::list<std::uint32_t> lru_; // front: most recently used
+    std::list<std::uint32_t> lru_; // clean pages, most recently used first
     std::size_t dirtyCount_ = 0;
 };
 

@@ -10,9 +10,9 @@ namespace xbase {
 
 namespace {
 
-// Index changes an exclusive user with deferred sync gathers before writing them out: few
-// enough that their pages stay well inside the page cache.
-constexpr unsigned kDeferredIndexBatch = 64;
+// Index changes an exclusive user with deferred sync gathers before writing them out. Their
+// changed pages stay in memory until then: a few hundred kilobytes at most.
+constexpr unsigned kDeferredIndexBatch = 512;
 
 Status withFile(const std::string &file, const Status &s)
 {

@@ -42,6 +42,16 @@ struct Fixture : PeopleFixture {
     }
 };
 
+// A lookup box listing the people's names.
+TwwDBLookupCombo *addNameLookup(Fixture &f, bool listOnly)
+{
+    auto *box = f.add(new TwwDBLookupCombo);
+    box->setLookupTable(&f.people);
+    box->setLookupField(QStringLiteral("NAME"));
+    box->setListOnly(listOnly);
+    return box;
+}
+
 } // namespace
 
 class ControlsTest : public QObject
@@ -52,10 +62,7 @@ private slots:
     void lookupBoxPositionsItsDataSetAsTheOperatorTypes()
     {
         Fixture f({"Cole", "Adams", "Brown", "Baker"});
-        auto *box = f.add(new TwwDBLookupCombo);
-        box->setLookupTable(&f.people);
-        box->setLookupField(QStringLiteral("NAME"));
-        box->setListOnly(true);
+        auto *box = addNameLookup(f, true);
         QVERIFY(f.people.open());
         f.show();
         box->setFocus();
@@ -102,10 +109,7 @@ private slots:
     {
         // The main window refreshes the users table on every change of its user box.
         Fixture f({"Cole", "Adams", "Brown", "Baker"});
-        auto *box = f.add(new TwwDBLookupCombo);
-        box->setLookupTable(&f.people);
-        box->setLookupField(QStringLiteral("NAME"));
-        box->setListOnly(true);
+        auto *box = addNameLookup(f, true);
         QVERIFY(f.people.open());
         int changes = 0;
         TwwTable other(f.env);
@@ -133,9 +137,7 @@ private slots:
     void lookupBoxKeyHandlerMayReplaceOrDropACharacter()
     {
         Fixture f({"Adams"});
-        auto *box = f.add(new TwwDBLookupCombo);
-        box->setLookupTable(&f.people);
-        box->setLookupField(QStringLiteral("NAME"));
+        auto *box = addNameLookup(f, false);
         box->setKeyPressHandler([](QChar &c) { c = c == u'!' ? QChar() : c.toUpper(); });
         QVERIFY(f.people.open());
         f.show();

@@ -50,6 +50,7 @@ int FakeLine::error(int, twcomm::ComStat *stat)
     if (stat) {
         stat->inQueue = static_cast<std::uint16_t>(toRead.size());
         stat->outQueue = outQueue;
+        stat->status = status;
     }
     return 0;
 }

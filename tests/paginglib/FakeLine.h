@@ -16,6 +16,7 @@ public:
     int buildResult = 0;
     int setStateResult = 0;
     std::uint16_t outQueue = 0;
+    std::uint8_t status = 0; // hold bits reported with the queue counts
 
     std::string toRead;              // what the line will deliver next
     std::vector<std::string> writes; // one entry per write call

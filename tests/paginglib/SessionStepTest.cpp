@@ -29,6 +29,7 @@ private slots:
     void answersEndWaits();
     void idPromptRetries();
     void transmitQueueHoldsWait();
+    void holdStatusIsLogged();
     void answerAcrossHundredIsMissed();
     void blockSplitting_data();
     void blockSplitting();
@@ -267,6 +268,17 @@ void SessionStepTest::transmitQueueHoldsWait()
     rig.line.outQueue = 0;
     rig.step();
     QCOMPARE(rig.state(), SessionState::AwaitIdPrompt); // the answer is found before the clock
+}
+
+void SessionStepTest::holdStatusIsLogged()
+{
+    SessionRig rig;
+    QCOMPARE(rig.prepare(), 0);
+    rig.reach(SessionState::AwaitConnect);
+    rig.line.status = 0x2A;
+    rig.line.deliver("CONN");
+    rig.step();
+    QVERIFY(rig.logText().contains("Status-2A In-4 Out-0\r\n"));
 }
 
 void SessionStepTest::answerAcrossHundredIsMissed()

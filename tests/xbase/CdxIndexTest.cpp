@@ -1,13 +1,13 @@
 // The compound index as a file: the worked example byte for byte, the tag directory, seeks,
 // bulk builds, two opens of one file kept coherent by the change counter, damaged files refused.
 
-#include "platform/xbase/CdxEndian.h"
 #include "platform/xbase/CdxIndex.h"
+
+#include "platform/xbase/CdxEndian.h"
 #include "platform/xbase/FileAccess.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <cstring>
 
 using namespace xbase;
@@ -15,7 +15,8 @@ using cdx::Cursor;
 using cdx::MemoryPageStore;
 using cdx::SeekOutcome;
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -34,29 +35,29 @@ void putText(Bytes &b, std::size_t at, std::string_view text)
 Bytes examplePeopleCdx()
 {
     Bytes b(3072, 0);
-    put(b, 0x000, {0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x00, 0xE0, 0x01,
-                   0x00, 0x04, 0x00, 0x02});
+    put(b, 0x000,
+        {0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x00, 0xE0, 0x01, 0x00, 0x04, 0x00, 0x02});
     putText(b, 0x014, "RCHB");
     put(b, 0x1F6, {0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00});
-    put(b, 0x400, {0x03, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                   0xDD, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03,
-                   0x00, 0x06, 0x20});
+    put(b, 0x400,
+        {0x03, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xDD, 0x01,
+         0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03, 0x00, 0x06, 0x20});
     putText(b, 0x5F8, "USERNAME");
-    put(b, 0x600, {0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x00, 0x60, 0x01,
-                   0x00, 0x04, 0x00, 0x02});
+    put(b, 0x600,
+        {0x00, 0x0A, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0A, 0x00, 0x60, 0x01, 0x00, 0x04, 0x00, 0x02});
     put(b, 0x7F6, {0x00, 0x00, 0x09, 0x00, 0x01, 0x00, 0x00, 0x00, 0x09, 0x00});
     putText(b, 0x800, "USERNAME");
-    put(b, 0xA00, {0x03, 0x00, 0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                   0xD2, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04, 0x04, 0x03,
-                   0x03, 0x00, 0x50, 0x02, 0x00, 0x50, 0x01, 0x00, 0x52});
+    put(b, 0xA00, {0x03, 0x00, 0x03, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                   0xFF, 0xD2, 0x01, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0x0F, 0x10, 0x04,
+                   0x04, 0x03, 0x03, 0x00, 0x50, 0x02, 0x00, 0x50, 0x01, 0x00, 0x52});
     putText(b, 0xBF3, "ITHSMALLJONES");
     return b;
 }
 
 std::unique_ptr<CdxIndex> openImage(Bytes bytes, std::size_t cachePages = 64)
 {
-    auto opened = CdxIndex::open(std::make_unique<MemoryPageStore>("t.cdx", std::move(bytes)),
-                                 cachePages);
+    auto opened =
+        CdxIndex::open(std::make_unique<MemoryPageStore>("t.cdx", std::move(bytes)), cachePages);
     if (!opened)
         qWarning("%s", opened.message().c_str());
     return opened ? std::move(opened).value() : nullptr;
@@ -103,7 +104,8 @@ std::vector<std::pair<std::string, std::uint32_t>> walk(cdx::Tree &tree)
 
 } // namespace
 
-class CdxIndexTest : public QObject {
+class CdxIndexTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -154,6 +156,20 @@ private slots:
                  missing.message().c_str());
     }
 
+    void freeListOfAllOnesIsEmpty()
+    {
+        // The format's reference writes -1 for "no free page"; new pages then come from the end.
+        Bytes bytes = examplePeopleCdx();
+        cdx::putLe32(bytes.data() + 4, 0xFFFFFFFFu);
+        auto index = openImage(bytes);
+        QVERIFY(index);
+        for (std::uint32_t r = 4; r <= 200; ++r)
+            QVERIFY(index->tree(1).insert("NAME" + std::to_string(r), r).isOk());
+        QVERIFY(index->commit().isOk());
+        QVERIFY2(index->check(200).isOk(), index->check(200).message().c_str());
+        QVERIFY(imageOf(*index).size() > bytes.size());
+    }
+
     void tagDirectory()
     {
         auto index = newIndex();
@@ -201,9 +217,9 @@ private slots:
         };
         auto index = newIndex();
         for (int i = 1; i <= 60; ++i)
-            QVERIFY(index->addTag(name(i), "F" + std::to_string(i), "",
-                                  static_cast<std::uint16_t>(i))
-                        .isOk());
+            QVERIFY(
+                index->addTag(name(i), "F" + std::to_string(i), "", static_cast<std::uint16_t>(i))
+                    .isOk());
         QVERIFY(index->commit().isOk());
         for (int pass = 0; pass < 2; ++pass) {
             auto reopened = openImage(imageOf(*index));
@@ -215,9 +231,8 @@ private slots:
             }
             QVERIFY2(reopened->check(0).isOk(), reopened->check(0).message().c_str());
             QVERIFY(!reopened->pager().node(1024, 10).value()->leaf); // the directory split
-            QVERIFY(index->rebuild(0, [](std::size_t, cdx::BulkBuilder &) {
-                return Status::ok();
-            }).isOk());
+            QVERIFY(index->rebuild(0, [](std::size_t, cdx::BulkBuilder &) { return Status::ok(); })
+                        .isOk());
         }
     }
 
@@ -258,8 +273,8 @@ private slots:
         QFETCH(quint32, recno);
         auto index = newIndex();
         cdx::Tree &tree = index->tree(index->addTag("NAME", "NAME", "", 10).value());
-        for (auto [k, r] : {std::pair{"SMITH", 1u}, {"SMALL", 2u}, {"JONES", 3u}, {"JONES", 7u},
-                            {"ADAMS", 9u}})
+        for (auto [k, r] :
+             {std::pair{"SMITH", 1u}, {"SMALL", 2u}, {"JONES", 3u}, {"JONES", 7u}, {"ADAMS", 9u}})
             QVERIFY(tree.insert(k, r).isOk());
         Cursor cursor;
         cursor.recno = 12345;
@@ -303,14 +318,17 @@ private slots:
         QCOMPARE(expected.size(), std::size_t(3000));
 
         // Re-index: the same tag rebuilt from the sorted pairs, nothing else left in the file.
-        QVERIFY(incremental->rebuild(3000, [&](std::size_t tagNo, cdx::BulkBuilder &b) {
-            if (tagNo != 1)
-                return Status::error("unexpected tag");
-            for (const auto &[key, recno] : expected)
-                if (Status s = b.add(key, recno); !s)
-                    return s;
-            return Status::ok();
-        }).isOk());
+        QVERIFY(incremental
+                    ->rebuild(3000,
+                              [&](std::size_t tagNo, cdx::BulkBuilder &b) {
+                                  if (tagNo != 1)
+                                      return Status::error("unexpected tag");
+                                  for (const auto &[key, recno] : expected)
+                                      if (Status s = b.add(key, recno); !s)
+                                          return s;
+                                  return Status::ok();
+                              })
+                    .isOk());
         QVERIFY2(incremental->check(3000).isOk(), incremental->check(3000).message().c_str());
         QCOMPARE(walk(incremental->tree(1)), expected);
         QCOMPARE(incremental->tagInfo(1).name, std::string("USERNAME"));
@@ -345,9 +363,8 @@ private slots:
         QVERIFY2(index->check().isOk(), index->check().message().c_str());
         QCOMPARE(walk(index->tree(1)).size(), std::size_t(300));
         // Sparse pages merge: without that, every page would stay in use holding a few keys.
-        QVERIFY2(pagesInUse() * 2 < full, qPrintable(QString("%1 of %2 pages still in use")
-                                                          .arg(pagesInUse())
-                                                          .arg(full)));
+        QVERIFY2(pagesInUse() * 2 < full,
+                 qPrintable(QString("%1 of %2 pages still in use").arg(pagesInUse()).arg(full)));
     }
 
     void bulkBuildRefusesDisorder()
@@ -369,15 +386,18 @@ private slots:
         auto index = newIndex();
         const std::size_t tag = index->addTag("K", "K", "", 6).value();
         const std::uint32_t root = index->tree(tag).root();
-        QVERIFY(index->fillTag(tag, 20000, [](cdx::BulkBuilder &b) {
-            for (std::uint32_t r = 1; r <= 20000; ++r) {
-                char key[8];
-                std::snprintf(key, sizeof key, "%06u", r);
-                if (Status s = b.add(key, r); !s)
-                    return s;
-            }
-            return Status::ok();
-        }).isOk());
+        QVERIFY(index
+                    ->fillTag(tag, 20000,
+                              [](cdx::BulkBuilder &b) {
+                                  for (std::uint32_t r = 1; r <= 20000; ++r) {
+                                      char key[8];
+                                      std::snprintf(key, sizeof key, "%06u", r);
+                                      if (Status s = b.add(key, r); !s)
+                                          return s;
+                                  }
+                                  return Status::ok();
+                              })
+                    .isOk());
         QVERIFY(index->commit().isOk());
         QCOMPARE(index->tree(tag).root(), root);
         auto reopened = openImage(imageOf(*index));
@@ -440,7 +460,7 @@ private slots:
     {
         QTest::addColumn<int>("at");
         QTest::addColumn<quint32>("value"); // written little-endian, 4 bytes
-        QTest::addColumn<int>("cut");        // bytes to cut off the end
+        QTest::addColumn<int>("cut");       // bytes to cut off the end
         QTest::addColumn<QString>("complaint");
         // Offsets in the example: directory root 1024, tag header 1536, tag root 2560.
         QTest::newRow("not whole pages") << -1 << 0u << 100 << "not a whole number";
@@ -452,7 +472,8 @@ private slots:
         QTest::newRow("tag key length 0") << 0x60C << 0x00600000u << 0 << "key length 0";
         QTest::newRow("tag key length 241") << 0x60C << 0x006000F1u << 0 << "key length 241";
         QTest::newRow("not compact") << 0x60C << 0x0000000Au << 0 << "not a compact";
-        QTest::newRow("key expression off the pool") << 0x7FC << 0x01FF0200u << 0 << "key expression";
+        QTest::newRow("key expression off the pool")
+            << 0x7FC << 0x01FF0200u << 0 << "key expression";
         QTest::newRow("free list out of range") << 4 << 99999u << 0 << "free list";
         QTest::newRow("tag root is the directory root") << 0x600 << 1024u << 0 << "";
     }
@@ -505,10 +526,18 @@ private slots:
         const std::uint32_t child1 = rootNode->entries[1].child;
         const std::size_t firstEntry = root + 12;
         switch (damage) {
-        case 0: cdx::putBe32(bytes.data() + firstEntry + 30 + 4, root); break;
-        case 1: cdx::putLe32(bytes.data() + child1 + 4, child1); break;
-        case 2: bytes[firstEntry] = 'A'; break;
-        case 3: cdx::putLe32(bytes.data() + 4, child0); break;
+        case 0:
+            cdx::putBe32(bytes.data() + firstEntry + 30 + 4, root);
+            break;
+        case 1:
+            cdx::putLe32(bytes.data() + child1 + 4, child1);
+            break;
+        case 2:
+            bytes[firstEntry] = 'A';
+            break;
+        case 3:
+            cdx::putLe32(bytes.data() + 4, child0);
+            break;
         case 4: {
             const std::uint32_t page = static_cast<std::uint32_t>(bytes.size());
             bytes.resize(bytes.size() + 512, 0);

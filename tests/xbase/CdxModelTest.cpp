@@ -5,7 +5,6 @@
 #include "platform/xbase/CdxIndex.h"
 
 #include <QtTest>
-
 #include <map>
 #include <random>
 #include <set>
@@ -15,7 +14,8 @@ using cdx::Cursor;
 using cdx::MemoryPageStore;
 using cdx::SeekOutcome;
 
-namespace {
+namespace
+{
 
 using Pair = std::pair<std::string, std::uint32_t>;
 using Model = std::set<Pair>;
@@ -47,7 +47,8 @@ std::vector<Pair> walk(cdx::Tree &tree, bool forward, QString &error)
 
 Q_DECLARE_METATYPE(Run)
 
-class CdxModelTest : public QObject {
+class CdxModelTest : public QObject
+{
     Q_OBJECT
 
 private slots:

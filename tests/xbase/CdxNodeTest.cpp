@@ -1,18 +1,19 @@
 // The node codec: round trips over key lengths, record widths and awkward key bytes; the leaf of
 // the worked example byte for byte; damaged pages refused with a message that says what is wrong.
 
-#include "platform/xbase/CdxEndian.h"
 #include "platform/xbase/CdxNode.h"
 
-#include <QtTest>
+#include "platform/xbase/CdxEndian.h"
 
+#include <QtTest>
 #include <array>
 #include <random>
 
 using namespace xbase::cdx;
 using xbase::Result;
 
-namespace {
+namespace
+{
 
 using Page = std::array<std::uint8_t, kPageSize>;
 
@@ -45,7 +46,8 @@ Node leafOf(std::vector<Entry> entries, bool root = false)
 
 } // namespace
 
-class CdxNodeTest : public QObject {
+class CdxNodeTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -65,6 +67,17 @@ private slots:
         Page encoded{};
         encodeNode(*decoded, 10, encoded);
         QVERIFY(encoded == page);
+    }
+
+    void firstKeySharesNothing()
+    {
+        // Other writers may leave a count in the first entry's duplicate field; it means nothing.
+        Page page = exampleLeaf();
+        page[26] = 0x53;
+        Result<Node> decoded = decodeNode(page, 10, "people.cdx", 0xA00);
+        QVERIFY2(decoded.isOk(), decoded.message().c_str());
+        QCOMPARE(decoded->entries[0].key, std::string("JONES     "));
+        QCOMPARE(decoded->entries[2].key, std::string("SMITH     "));
     }
 
     void leafRoundTrip_data()
@@ -104,9 +117,8 @@ private slots:
         }
         entries.push_back(Entry{std::string(k, ' '), maxRecno, 0});
         entries.push_back(Entry{std::string(k, '\xff'), 1, 0});
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            return entryLess(a, b.key, b.recno);
-        });
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry &a, const Entry &b) { return entryLess(a, b.key, b.recno); });
 
         // Pack them into as many nodes as it takes and read each back.
         for (std::size_t start = 0; start < entries.size();) {
@@ -141,8 +153,8 @@ private slots:
         node.leaf = false;
         node.root = true;
         for (std::uint32_t i = 0; i < interiorCapacity(12); ++i)
-            node.entries.push_back(Entry{padded(std::string(1, char('A' + i)), 12), 120 + i,
-                                         2560 + 512 * i});
+            node.entries.push_back(
+                Entry{padded(std::string(1, char('A' + i)), 12), 120 + i, 2560 + 512 * i});
         QCOMPARE(node.entries.size(), std::size_t(25));
         Page page{};
         encodeNode(node, 12, page);

@@ -89,6 +89,28 @@ private slots:
         QCOMPARE(SX_INDEXORD(0), 0); // the unknown name gave record order
     }
 
+    void lostIndexRebuiltFromTheRecords()
+    {
+        QVERIFY2(createUsers(), SX_LASTERROR().c_str());
+        QVERIFY(SX_USE("busers.dbf", "busers", SX_READWRITE, 2) > 0);
+        for (const char *name : {"SMITH", "ADAMS", "JONES"}) {
+            SX_APPENDBLANK();
+            SX_REPLACE("USERNAME", name);
+        }
+        SX_CLOSE();
+        QVERIFY(QFile::remove("busers.cdx"));
+        QVERIFY(SX_USE("busers.dbf", "BU1", SX_EXCLUSIVE, 2) > 0); // the flag says indexed: no matter
+        QCOMPARE(SX_INDEXTAG("", "username", "username", 0, 0, ""), 1);
+        QCOMPARE(SX_INDEXTAG("", "group", "group", 0, 0, ""), 2);
+        SX_CLOSE();
+        QVERIFY(SX_USE("busers.dbf", "busers", SX_READWRITE, 2) > 0);
+        SX_SETORDER("USERNAME");
+        QVERIFY(SX_GOTOP());
+        QCOMPARE(SX_GETSTRING("USERNAME"), std::string("ADAMS"));
+        QVERIFY(SX_SEEK("SMITH"));
+        QCOMPARE(SX_RECNO(), 1u);
+    }
+
     void workAreasByAlias()
     {
         QVERIFY2(createUsers(), SX_LASTERROR().c_str());

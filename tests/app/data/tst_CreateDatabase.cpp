@@ -194,7 +194,8 @@ private slots:
     {
         QVERIFY(CreateUsersTable("busers.dbf"));
         {
-            auto table = xbase::Table::open("busers.dbf", xbase::ShareMode::Shared);
+            // A new index file needs exclusive use.
+            auto table = xbase::Table::open("busers.dbf", xbase::ShareMode::Exclusive);
             QVERIFY(table.isOk());
             QVERIFY((*table)->addTag("pagercomp", "pagercomp").isOk());
         }

@@ -11,7 +11,8 @@
 
 using namespace xbase;
 
-namespace {
+namespace
+{
 
 void require(bool holds)
 {

@@ -13,17 +13,28 @@
 
 namespace tablefuzz {
 
-inline std::filesystem::path scratch()
+// One folder per process, removed when the process exits normally.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ScratchFolder()
+    {
+        const std::filesystem::path base = std::filesystem::exists("/dev/shm")
+                                               ? std::filesystem::path("/dev/shm")
+                                               : std::filesystem::temp_directory_path();
+        path = base / ("tellwave-table-fuzz-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+inline const std::filesystem::path &scratch()
 {
-    static const std::filesystem::path dir = [] {
-        std::filesystem::path base = std::filesystem::exists("/dev/shm")
-                                         ? std::filesystem::path("/dev/shm")
-                                         : std::filesystem::temp_directory_path();
-        std::filesystem::path d = base / ("tellwave-table-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    static const ScratchFolder folder;
+    return folder.path;
 }
 
 inline void put(const std::string &name, const std::uint8_t *data, std::size_t size)

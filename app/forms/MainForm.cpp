@@ -66,7 +66,8 @@ TMainForm::TMainForm(const Services &services, QWidget *parent)
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(571, 345);
+    // 571 by 345 is the client area, below the menu bar.
+    setFixedSize(571, 345 + menuBar()->sizeHint().height());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ui_->Image1->setPixmap(AboutBox::programIcon().pixmap(32, 32));

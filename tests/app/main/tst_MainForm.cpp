@@ -145,6 +145,7 @@ void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()
     MainFormFixture f;
     TMainForm &form = f.open();
     f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
+    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80, QString());
     f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
     f.addGroup(QStringLiteral("SALES"));
     f.chooseUser(QStringLiteral("Ann Lee"));
@@ -159,6 +160,15 @@ void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()
     QVERIFY(!ui->wwDBLookupCombo1->isEnabled());
     QVERIFY(ui->GroupLook->isEnabled());
     QVERIFY(ui->pager_id2->isHidden() && ui->pagercompL->isHidden());
+
+    // Choosing a group re-seeks the service of the current user.
+    QVERIFY(form.PagerCompT.last() && form.PagerCompT.recNo() != service);
+    ui->GroupLook->refreshList();
+    ui->GroupLook->setCurrentIndex(0);
+    emit ui->GroupLook->activated(0);
+    QCOMPARE(ui->GroupLook->text(), QStringLiteral("SALES"));
+    QCOMPARE(form.PagerCompT.recNo(), service);
+    QCOMPARE(ui->pagercompL->text(), QStringLiteral("Metro"));
 
     ui->SendGroup->setChecked(false);
     QCoreApplication::processEvents();

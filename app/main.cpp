@@ -6,7 +6,6 @@
 #include "app/forms/PlaceholderWindow.h"
 #include "app/forms/SystemForm.h"
 #include "app/help/HelpFile.h"
-
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/QtBoxService.h"
 #include "platform/db/TApolloEnv.h"
@@ -42,7 +41,8 @@ int main(int argc, char *argv[])
 
     TSystemForm systemForm({env, boxes, help});
     mainForm.setSystemForm(&systemForm);
-    PlaceholderWindow printLogFilter(QStringLiteral("TPrintLogFilter"), QStringLiteral("Message Log Report"));
+    PlaceholderWindow printLogFilter(QStringLiteral("TPrintLogFilter"),
+                                     QStringLiteral("Message Log Report"));
 
     mainForm.Timer1()->start();
     mainForm.show();

@@ -4,7 +4,8 @@
 #include <QDialog>
 #include <QIcon>
 
-namespace Ui {
+namespace Ui
+{
 class TAboutBox;
 }
 

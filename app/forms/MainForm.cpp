@@ -1,7 +1,5 @@
 #include "app/forms/MainForm.h"
 
-#include "ui_MainForm.h"
-
 #include "app/config/ProfileAccess.h"
 #include "app/data/CreateDatabase.h"
 #include "app/data/ReIndex.h"
@@ -14,11 +12,11 @@
 #include "app/help/HelpTopics.h"
 #include "app/send/DateStamps.h"
 #include "app/send/StatusMemoModel.h"
-
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
+#include "ui_MainForm.h"
 
 #include <QCloseEvent>
 #include <QCompleter>
@@ -29,8 +27,8 @@
 #include <QShortcut>
 #include <QTimer>
 
-using tellwave::data::TableId;
 using tellwave::data::layoutOf;
+using tellwave::data::TableId;
 namespace FieldName = tellwave::data::FieldName;
 namespace TagName = tellwave::data::TagName;
 
@@ -48,19 +46,10 @@ QString clockText(const QTime &time)
 } // namespace
 
 TMainForm::TMainForm(const Services &services, QWidget *parent)
-    : QMainWindow(parent),
-      BusersT(services.env),
-      PagerCompT(services.env),
-      GroupsT(services.env),
-      MsgLogT(services.env),
-      SchedMsgT(services.env),
-      ModemsT(services.env),
-      QuickMsgT(services.env),
-      ui_(new Ui::TMainForm),
-      env_(&services.env),
-      boxes_(&services.boxes),
-      help_(&services.help),
-      clock_(services.clock ? services.clock : Clock(SystemClockNow)),
+    : QMainWindow(parent), BusersT(services.env), PagerCompT(services.env), GroupsT(services.env),
+      MsgLogT(services.env), SchedMsgT(services.env), ModemsT(services.env),
+      QuickMsgT(services.env), ui_(new Ui::TMainForm), env_(&services.env), boxes_(&services.boxes),
+      help_(&services.help), clock_(services.clock ? services.clock : Clock(SystemClockNow)),
       timer1_(new QTimer(this))
 {
     ui_->setupUi(this);
@@ -91,7 +80,8 @@ TMainForm::~TMainForm()
 
 void TMainForm::setUpDataViews()
 {
-    const auto bind = [](db::TwwTable &table, db::TwwDataSource &source, TableId id, const char *tag) {
+    const auto bind = [](db::TwwTable &table, db::TwwDataSource &source, TableId id,
+                         const char *tag) {
         table.setTableName(QLatin1String(layoutOf(id).tableFile));
         if (tag != nullptr)
             table.setIndexName(QLatin1String(tag));
@@ -150,11 +140,13 @@ void TMainForm::connectMenu()
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, ui_->BitBtn4, &QPushButton::click);
 
-    connect(ui_->SpeedButton3, &QPushButton::clicked, this, [this] { openOnDemand(quickMsgDialog_); });
+    connect(ui_->SpeedButton3, &QPushButton::clicked, this,
+            [this] { openOnDemand(quickMsgDialog_); });
     connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] { openOnDemand(scheduleForm_); });
     connect(ui_->Usuarios1, &QAction::triggered, this, [this] { openOnDemand(usersForm_); });
     connect(ui_->MsgLog1, &QAction::triggered, this, [this] { openOnDemand(msgLogForm_); });
-    connect(ui_->CompaiasBeepers1, &QAction::triggered, this, [this] { openOnDemand(pagerCompForm_); });
+    connect(ui_->CompaiasBeepers1, &QAction::triggered, this,
+            [this] { openOnDemand(pagerCompForm_); });
     connect(ui_->Groups1, &QAction::triggered, this, [this] { openOnDemand(groupsForm_); });
     connect(ui_->QuickMsg1, &QAction::triggered, this, [this] { openOnDemand(quickMsgForm_); });
     connect(ui_->About1, &QAction::triggered, this, [this] { openOnDemand(aboutBox_); });
@@ -170,7 +162,8 @@ void TMainForm::FormCreate()
         entry->created = false;
     StartupComPort = tellwave::config::StartupComPort();
     env_->setDeleted(true);
-    if (const tellwave::data::StepOutcome outcome = tellwave::data::CreateDatabase(*this); !outcome.ready()) {
+    if (const tellwave::data::StepOutcome outcome = tellwave::data::CreateDatabase(*this);
+        !outcome.ready()) {
         showNotice(outcome.message);
         startupFailed_ = true;
         return;
@@ -199,13 +192,20 @@ void TMainForm::ClearDetectionState()
 db::TwwTable *TMainForm::tableOf(TableId table)
 {
     switch (table) {
-    case TableId::Users: return &BusersT;
-    case TableId::Services: return &PagerCompT;
-    case TableId::Modems: return &ModemsT;
-    case TableId::MsgLog: return &MsgLogT;
-    case TableId::SchedMsg: return &SchedMsgT;
-    case TableId::Groups: return &GroupsT;
-    case TableId::QuickMsg: return &QuickMsgT;
+    case TableId::Users:
+        return &BusersT;
+    case TableId::Services:
+        return &PagerCompT;
+    case TableId::Modems:
+        return &ModemsT;
+    case TableId::MsgLog:
+        return &MsgLogT;
+    case TableId::SchedMsg:
+        return &SchedMsgT;
+    case TableId::Groups:
+        return &GroupsT;
+    case TableId::QuickMsg:
+        return &QuickMsgT;
     }
     return nullptr;
 }
@@ -240,8 +240,9 @@ void TMainForm::setSystemForm(TSystemForm *systemForm)
 
 QWidget *TMainForm::createdWindow(const QString &className) const
 {
-    for (const OnDemandWindow *entry : {&usersForm_, &pagerCompForm_, &msgLogForm_, &groupsForm_,
-                                        &quickMsgForm_, &quickMsgDialog_, &scheduleForm_, &aboutBox_})
+    for (const OnDemandWindow *entry :
+         {&usersForm_, &pagerCompForm_, &msgLogForm_, &groupsForm_, &quickMsgForm_,
+          &quickMsgDialog_, &scheduleForm_, &aboutBox_})
         if (className == QLatin1String(entry->className))
             return entry->created ? entry->window.data() : nullptr;
     return nullptr;
@@ -329,7 +330,8 @@ void TMainForm::message1Change()
 bool TMainForm::eventFilter(QObject *watched, QEvent *event)
 {
     // message1Enter and message1Exit refresh the count as a change does.
-    if (watched == ui_->message1 && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+    if (watched == ui_->message1 &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         message1Change();
     return QMainWindow::eventFilter(watched, event);
 }

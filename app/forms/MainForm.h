@@ -11,7 +11,6 @@
 #include "app/send/Clock.h"
 #include "app/send/SendFlags.h"
 #include "app/send/SendInput.h"
-
 #include "platform/db/TApollo.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
@@ -19,20 +18,22 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
-
 #include <functional>
 #include <memory>
 
-namespace Ui {
+namespace Ui
+{
 class TMainForm;
 }
 
-namespace db {
+namespace db
+{
 class BoxService;
 class TApolloEnv;
 } // namespace db
 
-namespace twhelp {
+namespace twhelp
+{
 class HelpViewer;
 }
 

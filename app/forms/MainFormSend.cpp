@@ -1,12 +1,9 @@
 // The main window's send routine and status memo: what the window reads and shows around the
 // request building, retries and wording of app/send.
 
-#include "app/forms/MainForm.h"
-
-#include "ui_MainForm.h"
-
 #include "app/data/TableLayouts.h"
 #include "app/forms/DebugMode.h"
+#include "app/forms/MainForm.h"
 #include "app/forms/SystemForm.h"
 #include "app/send/BuildRequest.h"
 #include "app/send/MessageLogTexts.h"
@@ -15,6 +12,7 @@
 #include "app/send/SendBusyGuard.h"
 #include "app/send/SingleUserSend.h"
 #include "app/send/StatusMemoModel.h"
+#include "ui_MainForm.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -31,8 +29,10 @@ bool setFieldValue(db::TwwTable &table, const char *name, const QString &value)
     return field != nullptr && field->setAsString(value);
 }
 
-const QString GroupSendNotAvailable = QStringLiteral("Group messages cannot be sent yet: not available in this version.");
-const QString NumericPageNotAvailable = QStringLiteral("Numeric-only pages cannot be sent yet: not available in this version.");
+const QString GroupSendNotAvailable =
+    QStringLiteral("Group messages cannot be sent yet: not available in this version.");
+const QString NumericPageNotAvailable =
+    QStringLiteral("Numeric-only pages cannot be sent yet: not available in this version.");
 
 } // namespace
 
@@ -57,7 +57,8 @@ void TMainForm::Show_Status(const QString &text)
     QPlainTextEdit *memo = ui_->StatusMemo;
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->hide();
-    const StatusContext context{fieldText(BusersT, FieldName::USERNAME), fieldText(GroupsT, FieldName::GROUP),
+    const StatusContext context{fieldText(BusersT, FieldName::USERNAME),
+                                fieldText(GroupsT, FieldName::GROUP),
                                 ui_->message1->displayLines().value(0)};
     NoteScheduledSend(statusMemo_->addEntry(text, context), flags);
     memo->setPlainText(statusMemo_->lines().join(QLatin1Char('\n')));
@@ -99,7 +100,8 @@ void TMainForm::SpeedButton1Click()
     input.placement = {frame.top(), frame.left(), box.top(), box.left()};
     ui_->Sending->show();
     input.config = configurationNow();
-    input.service = {fieldText(PagerCompT, FieldName::HOST_TEL), fieldText(PagerCompT, FieldName::HOST_SPEED),
+    input.service = {fieldText(PagerCompT, FieldName::HOST_TEL),
+                     fieldText(PagerCompT, FieldName::HOST_SPEED),
                      fieldText(PagerCompT, FieldName::HOST_CHARS).toInt(),
                      fieldText(PagerCompT, FieldName::HOST_PASSW)};
     input.pagerId = fieldText(BusersT, FieldName::PAGER_ID);

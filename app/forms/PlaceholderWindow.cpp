@@ -3,7 +3,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-PlaceholderWindow::PlaceholderWindow(const QString &className, const QString &caption, QWidget *parent)
+PlaceholderWindow::PlaceholderWindow(const QString &className, const QString &caption,
+                                     QWidget *parent)
     : QWidget(parent, Qt::Window), className_(className)
 {
     setObjectName(className);

@@ -1,11 +1,9 @@
 #include "MainFormFixture.h"
 
-#include "ui_MainForm.h"
-
 #include "app/config/ProfileAccess.h"
 #include "app/help/HelpFile.h"
-
 #include "platform/db/ApplicationErrorBox.h"
+#include "ui_MainForm.h"
 
 #include <QCoreApplication>
 #include <QtTest>
@@ -24,7 +22,8 @@ MainFormFixture::~MainFormFixture()
 
 TMainForm &MainFormFixture::open()
 {
-    form_ = std::make_unique<TMainForm>(TMainForm::Services{env, boxes, help, [this] { return clockTime; }});
+    form_ = std::make_unique<TMainForm>(
+        TMainForm::Services{env, boxes, help, [this] { return clockTime; }});
     if (!form_->startupFailed()) {
         systemForm_ = std::make_unique<TSystemForm>(TSystemForm::Services{env, boxes, help});
         form_->setSystemForm(systemForm_.get());
@@ -46,7 +45,8 @@ void MainFormFixture::setProfile(const tellwave::config::ProfileKey &key, const 
 namespace
 {
 
-void appendThroughDataSet(db::TwwTable &table, std::initializer_list<std::pair<const char *, QString>> values)
+void appendThroughDataSet(db::TwwTable &table,
+                          std::initializer_list<std::pair<const char *, QString>> values)
 {
     QVERIFY(table.append());
     for (const auto &[name, value] : values)
@@ -58,11 +58,12 @@ void appendThroughDataSet(db::TwwTable &table, std::initializer_list<std::pair<c
 
 void MainFormFixture::addUser(const QString &name, const QString &service, const QString &pagerId)
 {
-    appendThroughDataSet(form_->BusersT, {{"USERNAME", name}, {"PAGERCOMP", service}, {"PAGER_ID", pagerId}});
+    appendThroughDataSet(form_->BusersT,
+                         {{"USERNAME", name}, {"PAGERCOMP", service}, {"PAGER_ID", pagerId}});
 }
 
-void MainFormFixture::addService(const QString &name, const QString &tel, const QString &speed, int chars,
-                                 const QString &password)
+void MainFormFixture::addService(const QString &name, const QString &tel, const QString &speed,
+                                 int chars, const QString &password)
 {
     appendThroughDataSet(form_->PagerCompT, {{"PAGERCOMP", name},
                                              {"HOST_TEL", tel},

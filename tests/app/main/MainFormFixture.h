@@ -2,19 +2,16 @@
 // A main window built on its own in a fresh working directory and Windows directory, with boxes
 // answered by a script and the clock pinned.
 
+#include "DataTestSupport.h"
 #include "app/config/ProfileKeys.h"
 #include "app/forms/MainForm.h"
 #include "app/forms/SystemForm.h"
-
 #include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
 
-#include "DataTestSupport.h"
-
 #include <QTemporaryDir>
-
 #include <memory>
 
 class MainFormFixture

@@ -3,10 +3,8 @@
 // opened on first use.
 
 #include "MainFormFixture.h"
-
-#include "ui_MainForm.h"
-
 #include "app/data/TableLayouts.h"
+#include "ui_MainForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +67,8 @@ void MainFormTest::firstStartCreatesEveryTable()
     QCOMPARE(filesWithSuffix(QStringLiteral("cdx")),
              QStringList({"busers.cdx", "groups.cdx", "modems.cdx", "msglog1.cdx", "pagecomp.cdx",
                           "schedmsg.cdx"}));
-    QCOMPARE(filesWithSuffix(QStringLiteral("fpt")), QStringList({"msglog1.fpt", "quickmsg.fpt", "schedmsg.fpt"}));
+    QCOMPARE(filesWithSuffix(QStringLiteral("fpt")),
+             QStringList({"msglog1.fpt", "quickmsg.fpt", "schedmsg.fpt"}));
     for (const db::TwwTable *table : {&form.BusersT, &form.PagerCompT, &form.GroupsT, &form.MsgLogT,
                                       &form.SchedMsgT, &form.ModemsT, &form.QuickMsgT})
         QVERIFY2(table->isActive(), qPrintable(table->tableName()));
@@ -88,7 +87,8 @@ void MainFormTest::firstStartCreatesEveryTable()
     QVERIFY(ui->Sending->isHidden());
     QCOMPARE(memoLines(form), QStringList(22, QString()));
     QVERIFY(!form.Timer1()->isActive());
-    QVERIFY(!form.flags.sendBusy && !form.flags.scheduledSendActive && !form.flags.scheduledSendSucceeded);
+    QVERIFY(!form.flags.sendBusy && !form.flags.scheduledSendActive &&
+            !form.flags.scheduledSendSucceeded);
 }
 
 void MainFormTest::debugMarkerAnnouncedAfterTables()
@@ -144,8 +144,10 @@ void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()
 {
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
-    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80, QString());
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
+                 QString());
+    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80,
+                 QString());
     f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
     f.addGroup(QStringLiteral("SALES"));
     f.chooseUser(QStringLiteral("Ann Lee"));
@@ -185,8 +187,10 @@ void MainFormTest::userBoxMakesUserAndServiceCurrent()
 {
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
-    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80, QString());
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
+                 QString());
+    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80,
+                 QString());
     f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
     f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Nowhere"), QStringLiteral("2002"));
     Ui::TMainForm *ui = form.ui();
@@ -197,7 +201,8 @@ void MainFormTest::userBoxMakesUserAndServiceCurrent()
     QTest::keyClick(ui->wwDBLookupCombo1->lineEdit(), Qt::Key_A, Qt::NoModifier);
     QCoreApplication::processEvents();
     QCOMPARE(ui->wwDBLookupCombo1->text(), QStringLiteral("Ann Lee"));
-    QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(), QStringLiteral("Ann Lee"));
+    QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             QStringLiteral("Ann Lee"));
     QCOMPARE(ui->pager_id2->text(), QStringLiteral("1001"));
     QCOMPARE(ui->pagercompL->text(), QStringLiteral("Metro"));
 
@@ -213,13 +218,18 @@ void MainFormTest::stamps_data()
     QTest::addColumn<bool>("date");
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("count");
-    QTest::newRow("date on an empty box") << QString() << true << QStringLiteral("12/31/26 ") << QStringLiteral("9");
-    QTest::newRow("time on an empty box") << QString() << false << QStringLiteral("03:07 PM ") << QStringLiteral("9");
-    QTest::newRow("appended with no blank before") << QStringLiteral("Call") << false
-                                                   << QStringLiteral("Call03:07 PM ") << QStringLiteral("13");
-    QTest::newRow("cut at the limit") << QString(515, u'x') << true << QString(515, u'x') + QStringLiteral("12/31")
-                                      << QStringLiteral("520");
-    QTest::newRow("full box unchanged") << QString(520, u'x') << false << QString(520, u'x') << QStringLiteral("520");
+    QTest::newRow("date on an empty box")
+        << QString() << true << QStringLiteral("12/31/26 ") << QStringLiteral("9");
+    QTest::newRow("time on an empty box")
+        << QString() << false << QStringLiteral("03:07 PM ") << QStringLiteral("9");
+    QTest::newRow("appended with no blank before")
+        << QStringLiteral("Call") << false << QStringLiteral("Call03:07 PM ")
+        << QStringLiteral("13");
+    QTest::newRow("cut at the limit")
+        << QString(515, u'x') << true << QString(515, u'x') + QStringLiteral("12/31")
+        << QStringLiteral("520");
+    QTest::newRow("full box unchanged")
+        << QString(520, u'x') << false << QString(520, u'x') << QStringLiteral("520");
 }
 
 void MainFormTest::stamps()
@@ -282,18 +292,21 @@ void MainFormTest::wordingQuotesCurrentRecords_data()
     QTest::addColumn<bool>("scheduledSent");
     QTest::newRow("success") << QStringLiteral("Successful.")
                              << QStringLiteral("Sent to Ann Lee: Meeting moved to 3 pm...") << true;
-    QTest::newRow("success with a blank after") << QStringLiteral("Successful. ") << QStringLiteral("Successful. ")
-                                                << false;
-    QTest::newRow("group batch sent") << QStringLiteral("Tellwave:Metro Paging:Successful.")
-                                      << QStringLiteral("Sent to Group SALES at Metro Paging:  Meeting moved to 3 pm...")
-                                      << true;
+    QTest::newRow("success with a blank after")
+        << QStringLiteral("Successful. ") << QStringLiteral("Successful. ") << false;
+    QTest::newRow("group batch sent")
+        << QStringLiteral("Tellwave:Metro Paging:Successful.")
+        << QStringLiteral("Sent to Group SALES at Metro Paging:  Meeting moved to 3 pm...") << true;
     QTest::newRow("group batch partly sent")
         << QStringLiteral("Tellwave:Metro:02 Invalid Pager ID's - Bad List: 01 02 .")
-        << QStringLiteral("Partially Sent to Group SALES: at Metro: Status: 02 Invalid Pager ID's - Bad List: 01 02 .")
+        << QStringLiteral("Partially Sent to Group SALES: at Metro: Status: 02 Invalid Pager ID's "
+                          "- Bad List: 01 02 .")
         << false;
     QTest::newRow("group batch not sent")
         << QStringLiteral("Tellwave:Metro Paging:Timeout waiting for ID=.")
-        << QStringLiteral("Not Sent to Group SALES: at Metro Paging: Status: Timeout waiting for ID=.") << false;
+        << QStringLiteral(
+               "Not Sent to Group SALES: at Metro Paging: Status: Timeout waiting for ID=.")
+        << false;
 }
 
 void MainFormTest::wordingQuotesCurrentRecords()
@@ -301,7 +314,8 @@ void MainFormTest::wordingQuotesCurrentRecords()
     QFETCH(QString, handedIn);
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
+                 QString());
     f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
     f.addGroup(QStringLiteral("SALES"));
     f.chooseUser(QStringLiteral("Ann Lee"));
@@ -320,18 +334,20 @@ void MainFormTest::successQuotesTheFirstLineAsShown()
     TMainForm &form = f.open();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80, QString());
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
+                 QString());
     f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
     f.chooseUser(QStringLiteral("Ann Lee"));
-    const QString message = QStringLiteral("Meet me at the loading dock behind building seven at half past four");
+    const QString message =
+        QStringLiteral("Meet me at the loading dock behind building seven at half past four");
     form.ui()->message1->setPlainText(message);
     const QStringList shown = form.ui()->message1->displayLines();
     QVERIFY2(shown.size() > 1, "the message should wrap in the box");
     QCOMPARE(shown.join(QString()), message);
 
     form.Show_Status(QStringLiteral("Successful."));
-    QCOMPARE(memoLines(form).first(),
-             QStringLiteral(" 03:07:09 PM:  Sent to Ann Lee: ") + shown.first().left(55) + QStringLiteral("..."));
+    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  Sent to Ann Lee: ") +
+                                          shown.first().left(55) + QStringLiteral("..."));
 }
 
 void MainFormTest::windowsOpenOnFirstUseAndAreKept()
@@ -344,15 +360,17 @@ void MainFormTest::windowsOpenOnFirstUseAndAreKept()
         QPushButton *button;
         const char *className;
     } openers[] = {
-        {ui->Usuarios1, nullptr, "TUsersForm"},       {ui->CompaiasBeepers1, nullptr, "TPagerCompForm"},
-        {ui->MsgLog1, nullptr, "TMsgLogF"},           {ui->Groups1, nullptr, "TGroupsF"},
-        {ui->QuickMsg1, nullptr, "TQuickMsgF"},       {nullptr, ui->SpeedButton3, "TQuickMsgDialog"},
-        {nullptr, ui->BitBtn5, "TSchedule"},          {ui->About1, nullptr, "TAboutBox"},
+        {ui->Usuarios1, nullptr, "TUsersForm"}, {ui->CompaiasBeepers1, nullptr, "TPagerCompForm"},
+        {ui->MsgLog1, nullptr, "TMsgLogF"},     {ui->Groups1, nullptr, "TGroupsF"},
+        {ui->QuickMsg1, nullptr, "TQuickMsgF"}, {nullptr, ui->SpeedButton3, "TQuickMsgDialog"},
+        {nullptr, ui->BitBtn5, "TSchedule"},    {ui->About1, nullptr, "TAboutBox"},
     };
     for (const auto &opener : openers) {
         const QString name = QLatin1String(opener.className);
         QVERIFY2(form.createdWindow(name) == nullptr, opener.className);
-        const auto open = [&] { opener.action ? opener.action->trigger() : opener.button->click(); };
+        const auto open = [&] {
+            opener.action ? opener.action->trigger() : opener.button->click();
+        };
         open();
         QWidget *first = form.createdWindow(name);
         QVERIFY2(first != nullptr && first->isVisible(), opener.className);
@@ -362,7 +380,8 @@ void MainFormTest::windowsOpenOnFirstUseAndAreKept()
         QCOMPARE(form.createdWindow(name), first);
         QVERIFY(first->isVisible());
     }
-    QCOMPARE(form.createdWindow(QStringLiteral("TAboutBox"))->windowTitle(), QStringLiteral("About Tellwave"));
+    QCOMPARE(form.createdWindow(QStringLiteral("TAboutBox"))->windowTitle(),
+             QStringLiteral("About Tellwave"));
 }
 
 void MainFormTest::systemMenuAndHelp()
@@ -410,7 +429,8 @@ void MainFormTest::altKeys_data()
     QTest::newRow("Alt+P Groups") << int(Qt::Key_P) << QStringLiteral("window:TGroupsF");
     QTest::newRow("Alt+Q QuickMsg") << int(Qt::Key_Q) << QStringLiteral("window:TQuickMsgF");
     QTest::newRow("Alt+A Send Later") << int(Qt::Key_A) << QStringLiteral("window:TSchedule");
-    QTest::newRow("Alt+S Send Mesg") << int(Qt::Key_S) << QStringLiteral("notice:Select User first.");
+    QTest::newRow("Alt+S Send Mesg")
+        << int(Qt::Key_S) << QStringLiteral("notice:Select User first.");
     QTest::newRow("Alt+X Exit") << int(Qt::Key_X) << QStringLiteral("closed");
 }
 

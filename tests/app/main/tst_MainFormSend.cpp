@@ -1,11 +1,9 @@
 // Sends through the main window with the real paging library against the simulated modem and
 // paging terminal on a pseudo-terminal mapped to COM1.
 
-#include "MainFormFixture.h"
-
-#include "ui_MainForm.h"
-
 #include "LineSimulator.h"
+#include "MainFormFixture.h"
+#include "ui_MainForm.h"
 
 #include <QFile>
 #include <QTimer>
@@ -45,7 +43,8 @@ struct SendSetup {
         MainFormFixture::setProfile(Key::OutsideLine, outsideLine);
         MainFormFixture::setProfile(Key::DeliveryRetries, retries);
         TMainForm &form = f.open();
-        f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("150"), 0, QStringLiteral("ABC"));
+        f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("150"), 0,
+                     QStringLiteral("ABC"));
         f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("12-3"));
         f.chooseUser(QStringLiteral("Ann Lee"));
         form.ui()->messagelog->setChecked(true);
@@ -81,15 +80,17 @@ void MainFormSendTest::successfulSend()
 {
     SendSetup s{Scenario{}};
     TMainForm &form = s.form();
-    const QString message = QStringLiteral("Please call the front desk about the delivery that came in today");
+    const QString message =
+        QStringLiteral("Please call the front desk about the delivery that came in today");
     form.ui()->message1->setPlainText(message);
     form.showMinimized();
     form.SpeedButton1Click();
     const SimRecord record = s.finish();
 
     QVERIFY(!form.flags.sendBusy);
-    QVERIFY2(memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Ann Lee: Please call")),
-             qPrintable(memoLines(form).first()));
+    QVERIFY2(
+        memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Ann Lee: Please call")),
+        qPrintable(memoLines(form).first()));
     QVERIFY(memoLines(form).first().endsWith(QStringLiteral("...")));
     QVERIFY(memoLines(form).at(1).isEmpty());
     QVERIFY(form.ui()->Sending->isHidden());
@@ -113,10 +114,15 @@ void MainFormSendTest::successfulSend()
 
     // The message-log record.
     QVERIFY(form.MsgLogT.last());
-    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("DDATE"))->asString(), QStringLiteral("26/12/31"));
-    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("DTIME"))->asString(), QStringLiteral("03:07:09 PM"));
-    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(), QStringLiteral("Ann Lee"));
-    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("MSG"))->asString().remove(QStringLiteral("\r\n")), message);
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("DDATE"))->asString(),
+             QStringLiteral("26/12/31"));
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("DTIME"))->asString(),
+             QStringLiteral("03:07:09 PM"));
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             QStringLiteral("Ann Lee"));
+    QCOMPARE(
+        form.MsgLogT.fieldByName(QStringLiteral("MSG"))->asString().remove(QStringLiteral("\r\n")),
+        message);
     QVERIFY(form.MsgLogT.fieldByName(QStringLiteral("MUSTSEND"))->asString().isEmpty());
 }
 
@@ -131,8 +137,9 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
     bool loggedBeforeCall = false;
     int boxesDuringCall = -1;
     QTimer::singleShot(300, &form, [&] {
-        loggedBeforeCall = form.MsgLogT.last() && form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString() ==
-                                                      QStringLiteral("Ann Lee");
+        loggedBeforeCall = form.MsgLogT.last() &&
+                           form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString() ==
+                               QStringLiteral("Ann Lee");
         form.ui()->SpeedButton1->click(); // refused at once, without a word
         boxesDuringCall = static_cast<int>(s.f.boxes.shown().size());
     });
@@ -158,7 +165,8 @@ void MainFormSendTest::rejectedPagerIdQuotesTheIds()
     form.SpeedButton1Click();
     const SimRecord record = s.finish();
     QCOMPARE(record.calls, 1); // code 24 is not tried again
-    QCOMPARE(memoLines(form).first(), Stamp + QStringLiteral("This Pager ID is not recognized: 123"));
+    QCOMPARE(memoLines(form).first(),
+             Stamp + QStringLiteral("This Pager ID is not recognized: 123"));
 }
 
 void MainFormSendTest::refusedBeforeTheRequest_data()
@@ -167,8 +175,8 @@ void MainFormSendTest::refusedBeforeTheRequest_data()
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QString>("status");
     QTest::newRow("empty user box") << true << QStringLiteral("Select User first.") << QString();
-    QTest::newRow("user not in the table") << false << QString()
-                                           << Stamp + QStringLiteral("Ann Lee not found in Users database");
+    QTest::newRow("user not in the table")
+        << false << QString() << Stamp + QStringLiteral("Ann Lee not found in Users database");
 }
 
 void MainFormSendTest::refusedBeforeTheRequest()
@@ -187,10 +195,12 @@ void MainFormSendTest::refusedBeforeTheRequest()
         usersWindow.setIndexName(QStringLiteral("USERNAME"));
         QVERIFY(usersWindow.open());
         QVERIFY(usersWindow.edit());
-        QVERIFY(usersWindow.fieldByName(QStringLiteral("USERNAME"))->setAsString(QStringLiteral("Gone Away")));
+        QVERIFY(usersWindow.fieldByName(QStringLiteral("USERNAME"))
+                    ->setAsString(QStringLiteral("Gone Away")));
         QVERIFY(usersWindow.post());
         usersWindow.close();
-        QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(), QStringLiteral("Ann Lee"));
+        QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+                 QStringLiteral("Ann Lee"));
     }
     s.f.boxes.clear();
     form.SpeedButton1Click();
@@ -241,7 +251,8 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable()
         form.ui()->SendGroup->setChecked(true);
     } else {
         QVERIFY(form.PagerCompT.edit());
-        QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_TEL"))->setAsString(QStringLiteral("DIRECT")));
+        QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_TEL"))
+                    ->setAsString(QStringLiteral("DIRECT")));
         QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_PASSW"))->setAsString(QString()));
         QVERIFY(form.PagerCompT.post());
     }
@@ -249,10 +260,11 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable()
     const SimRecord record = s.finish();
 
     QCOMPARE(record.calls, 0);
-    QVERIFY2(memoLines(form).first().contains(QStringLiteral("not available")), qPrintable(memoLines(form).first()));
+    QVERIFY2(memoLines(form).first().contains(QStringLiteral("not available")),
+             qPrintable(memoLines(form).first()));
     QVERIFY(!memoLines(form).first().contains(QStringLiteral("Sent to")));
     QVERIFY(!form.ui()->SendGroup->isChecked()); // back in user mode
-    QVERIFY(!form.MsgLogT.isEmpty());             // logged whatever the outcome
+    QVERIFY(!form.MsgLogT.isEmpty());            // logged whatever the outcome
     QVERIFY(!form.flags.sendBusy);
 }
 

@@ -2,7 +2,6 @@
 // own, with a runtime directory of its own so that every test has its own first copy.
 
 #include "MainFormFixture.h"
-
 #include "platform/instance/SingleInstance.h"
 
 #include <QDir>
@@ -57,7 +56,8 @@ void StartupTest::init()
     // A runtime directory per test: the single-instance rule is per user, and each test needs a
     // first copy of its own.
     QVERIFY(runtimeDir_.isValid());
-    const QString dir = runtimeDir_.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction());
+    const QString dir =
+        runtimeDir_.path() + u'/' + QString::fromLatin1(QTest::currentTestFunction());
     QVERIFY(QDir().mkpath(dir));
     QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", dir.toLocal8Bit());
@@ -69,8 +69,10 @@ void StartupTest::firstCopyMakesTheTablesAndRuns()
     MainFormFixture f; // only for its fresh working and Windows directories
     QProcess program;
     startProgram(program);
-    QTRY_COMPARE_WITH_TIMEOUT(QDir().entryList({QStringLiteral("*.dbf")}, QDir::Files).size(), 7, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(QDir().entryList({QStringLiteral("*.cdx")}, QDir::Files).size(), 6, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir().entryList({QStringLiteral("*.dbf")}, QDir::Files).size(), 7,
+                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QDir().entryList({QStringLiteral("*.cdx")}, QDir::Files).size(), 6,
+                              10000);
     QCOMPARE(QDir().entryList({QStringLiteral("*.fpt")}, QDir::Files).size(), 3);
     QTest::qWait(500);
     QCOMPARE(program.state(), QProcess::Running);

@@ -77,6 +77,16 @@ void MainFormFixture::addGroup(const QString &name)
     appendThroughDataSet(form_->GroupsT, {{"GROUP", name}});
 }
 
+void MainFormFixture::addDirectory()
+{
+    addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
+               QString());
+    addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80,
+               QString());
+    addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    addGroup(QStringLiteral("SALES"));
+}
+
 void MainFormFixture::chooseUser(const QString &name)
 {
     db::TwwDBLookupCombo *box = form_->ui()->wwDBLookupCombo1;

@@ -35,6 +35,9 @@ public:
     void addService(const QString &name, const QString &tel, const QString &speed, int chars,
                     const QString &password);
     void addGroup(const QString &name);
+    // Services Metro (terminal 555) and Zeta (777), user Ann Lee at Metro with pager id 1001,
+    // and group SALES.
+    void addDirectory();
     // Chooses a name in the user box as the operator does, and lets the change run.
     void chooseUser(const QString &name);
 

@@ -144,12 +144,7 @@ void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()
 {
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
-                 QString());
-    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80,
-                 QString());
-    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
-    f.addGroup(QStringLiteral("SALES"));
+    f.addDirectory();
     f.chooseUser(QStringLiteral("Ann Lee"));
     Ui::TMainForm *ui = form.ui();
     QCOMPARE(ui->pager_id2->text(), QStringLiteral("1001"));
@@ -187,11 +182,7 @@ void MainFormTest::userBoxMakesUserAndServiceCurrent()
 {
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
-                 QString());
-    f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80,
-                 QString());
-    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.addDirectory();
     f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Nowhere"), QStringLiteral("2002"));
     Ui::TMainForm *ui = form.ui();
     ui->wwDBLookupCombo1->refreshList();
@@ -314,10 +305,7 @@ void MainFormTest::wordingQuotesCurrentRecords()
     QFETCH(QString, handedIn);
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
-                 QString());
-    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
-    f.addGroup(QStringLiteral("SALES"));
+    f.addDirectory();
     f.chooseUser(QStringLiteral("Ann Lee"));
     form.ui()->message1->setPlainText(QStringLiteral("Meeting moved to 3 pm"));
     form.flags.scheduledSendActive = true;
@@ -334,9 +322,7 @@ void MainFormTest::successQuotesTheFirstLineAsShown()
     TMainForm &form = f.open();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
-                 QString());
-    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
+    f.addDirectory();
     f.chooseUser(QStringLiteral("Ann Lee"));
     const QString message =
         QStringLiteral("Meet me at the loading dock behind building seven at half past four");

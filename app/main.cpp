@@ -1,12 +1,52 @@
+// Start-up: one copy per user unless the debug marker is there, then the windows that live for
+// the whole run, in their order, and the clock. Every way this ends is exit code 0.
+
+#include "app/forms/DebugMode.h"
+#include "app/forms/MainForm.h"
+#include "app/forms/PlaceholderWindow.h"
+#include "app/forms/SystemForm.h"
+#include "app/help/HelpFile.h"
+#include "platform/db/ApplicationErrorBox.h"
+#include "platform/db/QtBoxService.h"
+#include "platform/db/TApolloEnv.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
+#include "platform/instance/SingleInstance.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tellwave"));
-    window.resize(640, 480);
-    window.show();
-    return app.exec();
+
+    twinstance::SingleInstance instance;
+    if (instance.isPreviousInstanceRunning() && !IsDebugMode()) {
+        instance.activatePreviousInstance();
+        return 0;
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Tellwave"));
+    twhelp::HelpViewer help;
+    help.setHelpFile(tellwave::helpFilePath());
+
+    db::QtBoxService boxes;
+    db::TApolloEnv env;
+    env.setErrorHandler(db::ApplicationErrorBox(boxes));
+
+    TMainForm mainForm({env, boxes, help, {}});
+    if (mainForm.startupFailed())
+        return 0;
+    instance.setMainWindow(&mainForm);
+
+    TSystemForm systemForm({env, boxes, help});
+    mainForm.setSystemForm(&systemForm);
+    PlaceholderWindow printLogFilter(QStringLiteral("TPrintLogFilter"),
+                                     QStringLiteral("Message Log Report"));
+
+    mainForm.Timer1()->start();
+    mainForm.show();
+    app.exec();
+    help.quit();
+    return 0;
 }

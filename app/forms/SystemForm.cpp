@@ -1,0 +1,365 @@
+#include "app/forms/SystemForm.h"
+
+#include "ui_SystemForm.h"
+
+#include "app/config/ConfigurationValues.h"
+#include "app/config/ProfileAccess.h"
+#include "app/config/ProfileKeys.h"
+#include "app/data/TableLayouts.h"
+#include "app/forms/LookupKeyRule.h"
+#include "app/help/HelpTopics.h"
+
+#include "platform/db/ApplicationErrorBox.h"
+#include "platform/db/TApolloEnv.h"
+#include "platform/db/TField.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCompleter>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+using namespace tellwave;
+
+namespace {
+
+constexpr int ClientWidth = 545;
+constexpr int ClientHeight = 345;
+constexpr int ModelListRows = 5;
+constexpr int ModelColumnWidth = 40;
+
+// Letters the operator types into the edit become upper case; text put in by code stays as it is.
+void forceUpperCase(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString &typed) {
+        QString upper = typed;
+        for (QChar &c : upper)
+            c = c.toUpper();
+        if (upper == typed)
+            return;
+        const int caret = edit->cursorPosition();
+        edit->setText(upper);
+        edit->setCursorPosition(caret);
+    });
+}
+
+bool isEnter(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Focus that leaves a field for another control of the window, not for another window or a menu.
+bool leavesForAnotherControl(const QFocusEvent &focus)
+{
+    return focus.reason() != Qt::ActiveWindowFocusReason && focus.reason() != Qt::PopupFocusReason;
+}
+
+} // namespace
+
+TSystemForm::TSystemForm(const Services &services, QWidget *parent)
+    : QMainWindow(parent),
+      ModemLookT(services.env),
+      ui_(new Ui::TSystemForm),
+      boxes_(&services.boxes),
+      help_(&services.help),
+      ModemLookApollo(&ModemLookS)
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const data::TableLayout &modems = data::layoutOf(data::TableId::Modems);
+    ModemLookT.setTableName(QLatin1String(modems.tableFile));
+    ModemLookT.setIndexName(QLatin1String(data::TagName::ModemsByName));
+    ModemLookS.setDataSet(&ModemLookT);
+    db::TField *modelField = ModemLookT.fieldByName(QLatin1String(data::FieldName::MODEMS));
+    modelField->setDisplayLabel(QStringLiteral("MODEMS"));
+    modelField->setDisplayWidth(ModelColumnWidth);
+
+    db::TwwDBLookupCombo *modelBox = ui_->DModemModel;
+    modelBox->setLookupTable(&ModemLookT);
+    modelBox->setLookupField(QLatin1String(data::FieldName::MODEMS));
+    modelBox->setListOnly(true);
+    modelBox->setDropDownCount(ModelListRows);
+    // The list is as wide as the model names, also where the box is narrower.
+    const int listWidth = modelBox->fontMetrics().averageCharWidth() * ModelColumnWidth;
+    modelBox->view()->setMinimumWidth(listWidth);
+    modelBox->completer()->popup()->setMinimumWidth(listWidth);
+    modelBox->setKeyPressHandler([this](QChar &key) { DModemModelKeyPress(key); });
+    // Reached with the mouse only: Tab and Enter pass it by.
+    modelBox->setFocusPolicy(Qt::ClickFocus);
+    modelBox->lineEdit()->setFocusPolicy(Qt::ClickFocus);
+    // Queued: the list closes before the box takes the chosen model.
+    connect(modelBox, &db::TwwDBLookupCombo::closeUp, this, &TSystemForm::DModemModelCloseUp,
+            Qt::QueuedConnection);
+
+    for (QLineEdit *edit : {ui_->outsideline, ui_->DeliveryRetries, ui_->DirectMesgDelay})
+        forceUpperCase(edit);
+
+    // The "&Save" and "E&xit" buttons show their letters, but Alt+S and Alt+X belong to the menu.
+    ui_->BitBtn1->setShortcut(QKeySequence());
+    ui_->BitBtn2->setShortcut(QKeySequence());
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TSystemForm::BitBtn1Click);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->SaveConfiguration1, &QAction::triggered, this, &TSystemForm::SaveConfiguration1Click);
+    connect(ui_->ModemInitialization1, &QAction::triggered, this,
+            &TSystemForm::ModemInitialization1Click);
+    connect(ui_->Help1, &QAction::triggered, this, &TSystemForm::Help1Click);
+    connect(ui_->Exit1, &QAction::triggered, this, &TSystemForm::Exit1Click);
+
+    // The window sees every key before its controls do.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    modemWindowFactory_ = [](TSystemForm &owner) -> QWidget * {
+        auto *window = new QWidget(&owner, Qt::Window);
+        window->setObjectName(QStringLiteral("TModInitForm"));
+        window->setWindowTitle(QStringLiteral("Modem Initialization Strings"));
+        return window;
+    };
+
+    FormCreate();
+}
+
+TSystemForm::~TSystemForm()
+{
+    delete ui_;
+}
+
+std::array<QLineEdit *, 15> TSystemForm::heldEdits() const
+{
+    // In the order of config::ConfigurationWindowKeys.
+    return {ui_->comport->lineEdit(), ui_->ModemModel, ui_->ModemInit,    ui_->outsideline,
+            ui_->yourname,            ui_->compname,   ui_->Address1,     ui_->Address2,
+            ui_->CityState,           ui_->zipcode,    ui_->office_tel,   ui_->fax_tel,
+            ui_->DeliveryRetries,     ui_->DirectMesgDelay, nullptr};
+}
+
+QString TSystemForm::comPort() const { return ui_->comport->currentText(); }
+QString TSystemForm::modemModel() const { return ui_->ModemModel->text(); }
+QString TSystemForm::modemInit() const { return ui_->ModemInit->text(); }
+QString TSystemForm::outsideLine() const { return ui_->outsideline->text(); }
+QString TSystemForm::deliveryRetries() const { return ui_->DeliveryRetries->text(); }
+QString TSystemForm::directMesgDelay() const { return ui_->DirectMesgDelay->text(); }
+bool TSystemForm::pulseDial() const { return ui_->PulseDial->isChecked(); }
+QString TSystemForm::yourName() const { return ui_->yourname->text(); }
+QString TSystemForm::companyName() const { return ui_->compname->text(); }
+
+void TSystemForm::setComPort(const QString &port)
+{
+    ui_->comport->setEditText(port);
+}
+
+void TSystemForm::setModemInit(const QString &initString)
+{
+    ui_->ModemInit->setText(initString);
+}
+
+void TSystemForm::ReadPagerIni()
+{
+    const auto edits = heldEdits();
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const QString value = config::readProfileKey(config::ConfigurationWindowKeys[i]);
+        if (edits[i] != nullptr)
+            edits[i]->setText(value);
+        else
+            ui_->PulseDial->setChecked(config::pulseDialFromText(value));
+    }
+}
+
+bool TSystemForm::SavePagerIni()
+{
+    const auto edits = heldEdits();
+    std::vector<KeyValue> values;
+    for (std::size_t i = 0; i < edits.size(); ++i)
+        values.push_back({config::ConfigurationWindowKeys[i],
+                          edits[i] != nullptr ? edits[i]->text()
+                                              : config::pulseDialText(ui_->PulseDial->isChecked())});
+    return writeInOrder(values);
+}
+
+bool TSystemForm::SaveModemModel()
+{
+    return writeInOrder({{config::Key::ModemModel, modemModel()},
+                         {config::Key::ModemInitString, modemInit()}});
+}
+
+bool TSystemForm::writeInOrder(const std::vector<KeyValue> &values)
+{
+    for (const auto &[key, value] : values) {
+        const auto written = config::writeProfileKey(key, value);
+        if (!written) {
+            db::ApplicationErrorBox{*boxes_}(written.message);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TSystemForm::positionOnModel(const QString &name)
+{
+    if (!ModemLookT.isActive())
+        return false;
+    const db::TField *model = ModemLookT.findField(QLatin1String(data::FieldName::MODEMS));
+    if (model == nullptr)
+        return false;
+    // The record the list put current comes first, so a name listed twice keeps the one picked.
+    if (!ModemLookT.eof() && !ModemLookT.isEmpty() && model->asString() == name)
+        return true;
+    // The tag matches a shorter key as a prefix; only the exact name counts.
+    return ModemLookApollo.seek(name) != 0 && model->asString() == name;
+}
+
+void TSystemForm::FormCreate()
+{
+    modInitFormCreated_ = false;
+    ReadPagerIni();
+}
+
+void TSystemForm::FormActivate()
+{
+    ReadPagerIni();
+    if (ModemLookT.open() && ModemLookT.refresh())
+        positionOnModel(modemModel());
+    // The box shows the configured model, also one the table does not list.
+    ui_->DModemModel->setText(modemModel());
+}
+
+void TSystemForm::FormClose()
+{
+    SavePagerIni();
+    ModemLookT.close();
+}
+
+void TSystemForm::BitBtn1Click()
+{
+    SavePagerIni();
+    close();
+}
+
+void TSystemForm::SaveConfiguration1Click()
+{
+    SavePagerIni();
+}
+
+void TSystemForm::ModemInitialization1Click()
+{
+    if (!modInitFormCreated_ || modInitForm_.isNull()) {
+        modInitForm_ = modemWindowFactory_(*this);
+        modInitFormCreated_ = true;
+    }
+    modInitForm_->show();
+    modInitForm_->raise();
+    modInitForm_->activateWindow();
+}
+
+void TSystemForm::Help1Click()
+{
+    help_->showTopic(QString(helptopic::SystemSetup));
+}
+
+void TSystemForm::Exit1Click()
+{
+    close();
+}
+
+bool TSystemForm::FormKeyPress(QChar key)
+{
+    if (key != QChar(u'\r'))
+        return false;
+    // Moved after the key has been handled, as a posted next-control message would be.
+    QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void TSystemForm::DModemModelCloseUp()
+{
+    if (!positionOnModel(ui_->DModemModel->text())) {
+        // No listed model stands in the box: the configuration stays as it is.
+        ui_->DModemModel->setText(modemModel());
+        return;
+    }
+    ui_->ModemModel->setText(ModemLookT.findField(QLatin1String(data::FieldName::MODEMS))->asString());
+    ui_->ModemInit->setText(ModemLookT.findField(QLatin1String(data::FieldName::INITSTR))->asString());
+    SaveModemModel();
+}
+
+void TSystemForm::DModemModelKeyPress(QChar &key)
+{
+    db::TwwDBLookupCombo *box = ui_->DModemModel;
+    key = LookupKeyRule(box->text().isEmpty(), box->hasSelectedText(), key);
+}
+
+void TSystemForm::DeliveryRetriesExit()
+{
+    const QString kept = config::deliveryRetriesOnExit(ui_->DeliveryRetries->text());
+    if (kept != ui_->DeliveryRetries->text())
+        ui_->DeliveryRetries->setText(kept);
+}
+
+void TSystemForm::DirectMesgDelayExit()
+{
+    const QString kept = config::directMesgDelayOnExit(ui_->DirectMesgDelay->text());
+    if (kept != ui_->DirectMesgDelay->text())
+        ui_->DirectMesgDelay->setText(kept);
+}
+
+bool TSystemForm::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (!returnsFromOutside_)
+            FormActivate();
+        returnsFromOutside_ = false;
+        break;
+    case QEvent::WindowDeactivate: {
+        // The window that takes over is already the active one here. Coming back from a modal
+        // box (an error box of the activation itself, for one) or from another program is no
+        // activation by another window of this program and keeps the edits.
+        const QWidget *next = QApplication::activeWindow();
+        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
+        break;
+    }
+    case QEvent::Hide:
+        returnsFromOutside_ = false;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TSystemForm::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    // Lists that drop down are windows of their own and keep their Enter.
+    if (widget != nullptr && widget->window() == this) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (isEnter(*key) && FormKeyPress(QChar(u'\r')))
+                return true;
+        } else if (event->type() == QEvent::FocusOut &&
+                   leavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {
+            if (watched == ui_->DeliveryRetries)
+                DeliveryRetriesExit();
+            else if (watched == ui_->DirectMesgDelay)
+                DirectMesgDelayExit();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TSystemForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}

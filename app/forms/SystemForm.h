@@ -1,0 +1,122 @@
+#pragma once
+// The configuration window. Created once at start-up and kept for the whole run, it holds the
+// configuration in its controls: the send routine and modem detection read (and detection
+// writes) the values there, so an edit in the open window counts at once. Every activation loads
+// the controls again from "pager.ini"; every close, however it comes, writes them back.
+
+#include "app/config/ProfileKeys.h"
+#include "platform/db/TApollo.h"
+#include "platform/db/TwwDataSource.h"
+#include "platform/db/TwwTable.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Ui {
+class TSystemForm;
+}
+
+namespace db {
+class BoxService;
+class TApolloEnv;
+} // namespace db
+
+namespace twhelp {
+class HelpViewer;
+}
+
+class QLineEdit;
+
+class TSystemForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Makes the modem models window on its first use; by default a stand-in window.
+    using ModemWindowFactory = std::function<QWidget *(TSystemForm &owner)>;
+
+    struct Services {
+        db::TApolloEnv &env;
+        db::BoxService &boxes;
+        twhelp::HelpViewer &help;
+    };
+
+    // Runs FormCreate, so the configuration is loaded before the window is first shown.
+    explicit TSystemForm(const Services &services, QWidget *parent = nullptr);
+    ~TSystemForm() override;
+
+    void setModemWindowFactory(ModemWindowFactory factory) { modemWindowFactory_ = std::move(factory); }
+
+    // The configuration as the controls hold it now.
+    QString comPort() const;
+    QString modemModel() const;
+    QString modemInit() const;
+    QString outsideLine() const;
+    QString deliveryRetries() const;
+    QString directMesgDelay() const;
+    bool pulseDial() const;
+    QString yourName() const;
+    QString companyName() const;
+
+    // What modem detection sets once it has found a modem.
+    void setComPort(const QString &port);
+    void setModemInit(const QString &initString);
+
+    void ReadPagerIni();
+    // Stops at the first key that cannot be written and shows why in the application's error
+    // box; returns whether every key was written.
+    bool SavePagerIni();
+    bool SaveModemModel();
+
+    // The modem models window once the menu has made it, null before.
+    QWidget *modemWindow() const { return modInitForm_; }
+
+    // The lookup data set of the model box, open from activation to close.
+    db::TwwTable ModemLookT;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void FormClose();
+    void BitBtn1Click();
+    void SaveConfiguration1Click();
+    void ModemInitialization1Click();
+    void Help1Click();
+    void Exit1Click();
+    // True when the key was Enter, which then moves the focus on.
+    bool FormKeyPress(QChar key);
+    void DModemModelCloseUp();
+    void DModemModelKeyPress(QChar &key);
+    void DeliveryRetriesExit();
+    void DirectMesgDelayExit();
+
+    using KeyValue = std::pair<tellwave::config::ProfileKey, QString>;
+    // Writes the keys in turn; the first refused one is shown and ends the writing.
+    bool writeInOrder(const std::vector<KeyValue> &values);
+    // Makes the model named `name` current in the lookup data set; false when no model has
+    // exactly that name.
+    bool positionOnModel(const QString &name);
+    // The control of each key the window loads and saves, in that order; null for PulseDial,
+    // which is the check box.
+    std::array<QLineEdit *, 15> heldEdits() const;
+
+    Ui::TSystemForm *ui_;
+    db::BoxService *boxes_;
+    twhelp::HelpViewer *help_;
+    db::TwwDataSource ModemLookS;
+    db::TApollo ModemLookApollo;
+    ModemWindowFactory modemWindowFactory_;
+    bool modInitFormCreated_ = false;
+    QPointer<QWidget> modInitForm_;
+    // The window lost its activation to a modal box or to another program, not to one of ours.
+    bool returnsFromOutside_ = false;
+};

@@ -6,9 +6,12 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QTreeView>
 
 namespace db
 {
@@ -17,6 +20,19 @@ namespace
 {
 
 constexpr int ListChunk = 256;
+
+// The drop-down list: one column under the lookup field's title.
+QTreeView *makeListView()
+{
+    auto *list = new QTreeView;
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setItemsExpandable(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->header()->setStretchLastSection(true);
+    return list;
+}
 
 } // namespace
 
@@ -28,6 +44,8 @@ TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
     completer_->setModel(model());
     completer_->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
     completer_->setCaseSensitivity(Qt::CaseInsensitive);
+    completer_->setPopup(makeListView());
+    setView(makeListView());
     setCompleter(completer_);
     lineEdit()->installEventFilter(this);
     completer_->popup()->installEventFilter(this);
@@ -120,6 +138,9 @@ void TwwDBLookupCombo::refreshList()
             from = rows.last().recNo;
         }
     }
+    if (TField *field = lookup_ != nullptr ? lookup_->findField(lookupField_) : nullptr)
+        if (auto *list = qobject_cast<QStandardItemModel *>(model()))
+            list->setHorizontalHeaderLabels({field->displayLabel()});
     bool same = items.size() == count();
     for (int i = 0; same && i < count(); ++i)
         same =

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 using namespace db;
@@ -119,6 +120,23 @@ private slots:
         QTest::keyClick(box->completer()->popup(), Qt::Key_Return);
         QCOMPARE(box->text(), QStringLiteral("Brown"));
         QCOMPARE(f.name(), QStringLiteral("Brown"));
+    }
+
+    void lookupListShowsOneColumnUnderTheFieldsTitle()
+    {
+        Fixture f({"Cole", "Adams"});
+        f.people.fieldByName(QStringLiteral("NAME"))->setDisplayLabel(QStringLiteral("PEOPLE"));
+        auto *box = addNameLookup(f, true);
+        QVERIFY(f.people.open());
+        box->refreshList();
+        f.show();
+        box->setFocus();
+        QTest::keyClick(box->lineEdit(), Qt::Key_C);
+        auto *list = qobject_cast<QTreeView *>(box->completer()->popup());
+        QVERIFY(list != nullptr && list->isVisible());
+        QVERIFY(!list->isHeaderHidden());
+        QCOMPARE(list->model()->columnCount(), 1);
+        QCOMPARE(list->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("PEOPLE"));
     }
 
     void lookupBoxKeepsTheTypingWhenItsChangeHandlerRereadsTheTable()

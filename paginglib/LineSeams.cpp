@@ -10,6 +10,8 @@ namespace tellwav
 namespace
 {
 
+// Seconds since 1970 in UTC rather than local time: only differences and equal seconds are used,
+// and a local clock would jump an hour at a daylight-saving change, stretching or ending a wait.
 class CalendarClock final : public Clock
 {
 public:

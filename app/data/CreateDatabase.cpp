@@ -2,6 +2,7 @@
 
 #include "app/data/LayoutCheck.h"
 #include "app/data/TableCreation.h"
+#include "platform/xbase/PathCase.h"
 #include "platform/xbase/Sx.h"
 
 #include <filesystem>
@@ -15,10 +16,10 @@ namespace tellwave::data
 namespace
 {
 
+// File names match regardless of case, as the engine's do: BUSERS.DBF is the users table.
 bool fileExists(const char *name)
 {
-    std::error_code error;
-    return std::filesystem::exists(name, error);
+    return xbase::fileExists(xbase::resolvePathCase(name));
 }
 
 StepOutcome failed(StepOutcome::Kind kind, QString message)
@@ -95,7 +96,7 @@ StepOutcome BuildIndexTags(const TableLayout &layout)
     if (!tagError.empty()) {
         // A part-built index would be taken as complete at every later start.
         std::error_code ignored;
-        std::filesystem::remove(layout.indexFile, ignored);
+        std::filesystem::remove(xbase::resolvePathCase(layout.indexFile), ignored);
         return failed(StepOutcome::Kind::TableUnusable, unbuiltIndexText(layout, tagError));
     }
     return {};

@@ -109,7 +109,7 @@ TSystemForm::TSystemForm(const Services &services, QWidget *parent)
     ui_->BitBtn1->setShortcut(QKeySequence());
     ui_->BitBtn2->setShortcut(QKeySequence());
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &TSystemForm::BitBtn1Click);
-    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &TSystemForm::closeByOperator);
     connect(ui_->SaveConfiguration1, &QAction::triggered, this, &TSystemForm::SaveConfiguration1Click);
     connect(ui_->ModemInitialization1, &QAction::triggered, this,
             &TSystemForm::ModemInitialization1Click);
@@ -234,16 +234,26 @@ void TSystemForm::FormActivate()
     ui_->DModemModel->setText(modemModel());
 }
 
-void TSystemForm::FormClose()
+bool TSystemForm::FormClose()
 {
-    SavePagerIni();
+    if (!SavePagerIni())
+        return false;
     ModemLookT.close();
+    return true;
+}
+
+void TSystemForm::closeByOperator()
+{
+    operatorCloses_ = true;
+    close();
+    operatorCloses_ = false;
 }
 
 void TSystemForm::BitBtn1Click()
 {
-    SavePagerIni();
-    close();
+    // A refused save has been reported once; closing would report it again and lose the edits.
+    if (SavePagerIni())
+        closeByOperator();
 }
 
 void TSystemForm::SaveConfiguration1Click()
@@ -269,7 +279,7 @@ void TSystemForm::Help1Click()
 
 void TSystemForm::Exit1Click()
 {
-    close();
+    closeByOperator();
 }
 
 bool TSystemForm::FormKeyPress(QChar key)
@@ -360,6 +370,13 @@ bool TSystemForm::eventFilter(QObject *watched, QEvent *event)
 
 void TSystemForm::closeEvent(QCloseEvent *event)
 {
-    FormClose();
+    // The window only hides, and its next activation reloads the file: an operator's close whose
+    // save was refused leaves it open, so the edits are not lost. The end of the run closes it
+    // all the same.
+    const bool byOperator = operatorCloses_ || event->spontaneous();
+    if (!FormClose() && byOperator) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }

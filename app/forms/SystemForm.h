@@ -86,7 +86,10 @@ protected:
 private:
     void FormCreate();
     void FormActivate();
-    void FormClose();
+    // False when the save was refused; the modems table then stays open.
+    bool FormClose();
+    // "E&xit", the menu's "E&xit" and "&Save" after its save.
+    void closeByOperator();
     void BitBtn1Click();
     void SaveConfiguration1Click();
     void ModemInitialization1Click();
@@ -119,4 +122,5 @@ private:
     QPointer<QWidget> modInitForm_;
     // The window lost its activation to a modal box or to another program, not to one of ours.
     bool returnsFromOutside_ = false;
+    bool operatorCloses_ = false;
 };

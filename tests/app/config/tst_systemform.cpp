@@ -112,6 +112,8 @@ private slots:
     void everyWayOfClosingSaves_data();
     void everyWayOfClosingSaves();
     void refusedWriteStopsTheSaveWithTheMessage();
+    void refusedWriteKeepsTheWindowOpenOnTheOperatorsClose_data();
+    void refusedWriteKeepsTheWindowOpenOnTheOperatorsClose();
     void pickingAModelWritesBothKeysAtOnceAndLeavesTheTable();
     void unlistedModelIsShownAndKeptWhenTheListClosesUnpicked();
     void enterMovesOnAndTheModelBoxIsNoTabStop();
@@ -302,6 +304,47 @@ void TestSystemForm::refusedWriteStopsTheSaveWithTheMessage()
     QCOMPARE(boxes_.shown().front().kind, db::BoxKind::Error);
     QCOMPARE(boxes_.lastText(), QStringLiteral("Unable to write to pager.ini"));
     QCOMPARE(readFile(iniPath(*windir_)), QByteArray("[System]\nComPort=\nModemModel=\n"));
+}
+
+void TestSystemForm::refusedWriteKeepsTheWindowOpenOnTheOperatorsClose_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Save button") << "BitBtn1";
+    QTest::newRow("Exit button") << "BitBtn2";
+    QTest::newRow("Exit menu") << "Exit1";
+}
+
+void TestSystemForm::refusedWriteKeepsTheWindowOpenOnTheOperatorsClose()
+{
+    QFETCH(QString, way);
+    const auto closeThatWay = [&](TSystemForm &form) {
+        if (auto *button = form.findChild<QPushButton *>(way))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            form.findChild<QAction *>(way)->trigger();
+    };
+
+    QVERIFY(makeModemsTable({}));
+    auto form = makeForm();
+    showActive(*form);
+    control<QLineEdit>(*form, "outsideline")->setText(QStringLiteral("9"));
+    form->setModemInit(QStringLiteral("AT\nZ"));
+    closeThatWay(*form);
+    QCOMPARE(boxes_.shown().size(), 1);
+    QCOMPARE(boxes_.lastText(), QStringLiteral("Unable to write to pager.ini"));
+    QVERIFY(form->isVisible());
+    QCOMPARE(control<QLineEdit>(*form, "outsideline")->text(), QStringLiteral("9"));
+
+    form->setModemInit(QStringLiteral("ATZ"));
+    closeThatWay(*form);
+    QVERIFY(!form->isVisible());
+    QVERIFY(readFile(iniPath(*windir_)).contains("\nOutsideLine=9\n"));
+
+    // The end of the run closes it even when the save is refused.
+    showActive(*form);
+    form->setModemInit(QStringLiteral("AT\nZ"));
+    form->close();
+    QVERIFY(!form->isVisible());
 }
 
 void TestSystemForm::pickingAModelWritesBothKeysAtOnceAndLeavesTheTable()

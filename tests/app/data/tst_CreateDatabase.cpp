@@ -113,6 +113,26 @@ private slots:
         QCOMPARE(second.calls, FullStartup);
     }
 
+    // Tables copied from a system that names them in capitals are the same tables.
+    void capitalisedFilesAreTheTables()
+    {
+        RecordingHost first;
+        QVERIFY(CreateDatabase(first).ready());
+        first.closeAll();
+        QVERIFY(appendRecord("busers.dbf", {{"USERNAME", "Ann Lee"}, {"PAGER_ID", "7"}}));
+        for (const QString &name : filesInWorkingDirectory())
+            QVERIFY(QFile::rename(name, name.toUpper()));
+        const QStringList files = filesInWorkingDirectory();
+        const auto before = snapshot(files);
+
+        RecordingHost second;
+        const StepOutcome outcome = CreateDatabase(second);
+        QVERIFY2(outcome.ready(), qPrintable(outcome.message));
+        QCOMPARE(filesInWorkingDirectory(), files);
+        QVERIFY(snapshot(files) == before);
+        QCOMPARE(second.calls, FullStartup);
+    }
+
     void createdLayout_data()
     {
         QTest::addColumn<QString>("file");

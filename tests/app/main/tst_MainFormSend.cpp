@@ -141,8 +141,10 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
     form.ui()->message1->setPlainText(QStringLiteral("Call me"));
 
     bool loggedBeforeCall = false;
+    bool sendingShown = false;
     int boxesDuringCall = -1;
     QTimer::singleShot(300, &form, [&] {
+        sendingShown = !form.ui()->Sending->isHidden();
         loggedBeforeCall = form.MsgLogT.last() &&
                            form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString() ==
                                QStringLiteral("Ann Lee");
@@ -153,6 +155,8 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
     const SimRecord record = s.finish();
 
     QVERIFY(loggedBeforeCall);
+    QVERIFY(sendingShown);
+    QVERIFY(form.ui()->Sending->isHidden());
     QCOMPARE(boxesDuringCall, 0);
     QCOMPARE(dialCommands(record), 2);
     QCOMPARE(memoLines(form).first(), Stamp + QStringLiteral("Timeout waiting for CONNECTion."));

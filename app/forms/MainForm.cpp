@@ -18,6 +18,7 @@
 #include "platform/help/HelpWindow.h"
 #include "ui_MainForm.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -111,8 +112,8 @@ void TMainForm::setUpDataViews()
     groupBox->setLookupTable(&GroupsT);
     groupBox->setLookupField(QLatin1String(FieldName::GROUP));
     groupBox->setListOnly(true);
-    userBox->completer()->setMaxVisibleItems(4);
-    groupBox->completer()->setMaxVisibleItems(4);
+    userBox->setDropDownCount(4);
+    groupBox->setDropDownCount(4);
     // wwDBLookupCombo1KeyPress and GroupLookKeyPress.
     InstallLookupKeyRule(*userBox);
     InstallLookupKeyRule(*groupBox);
@@ -136,9 +137,19 @@ void TMainForm::connectMenu()
     // ambiguous and do nothing, so the menu item alone answers it.
     ui_->BitBtn1->setShortcut(QKeySequence());
     connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
-    // Clear Text is the window's cancel button.
+    // Clear Text is the window's cancel button. The window's shortcut sees Esc before a dropped
+    // list does, so it gives the key to the list, which only closes.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, ui_->BitBtn4, &QPushButton::click);
+    connect(escape, &QShortcut::activated, this, [this] {
+        for (db::TwwDBLookupCombo *box : {ui_->wwDBLookupCombo1, ui_->GroupLook}) {
+            if (!box->isListShown())
+                continue;
+            box->completer()->popup()->hide();
+            box->hidePopup();
+            return;
+        }
+        ui_->BitBtn4->click();
+    });
 
     connect(ui_->SpeedButton3, &QPushButton::clicked, this,
             [this] { openOnDemand(quickMsgDialog_); });

@@ -145,5 +145,7 @@ void TMainForm::SpeedButton1Click()
 
     if (isMinimized())
         showNormal();
+    // The mode switch runs only when this changes the box, as a click would: after a group
+    // message it empties both boxes, while a send to one user leaves the user box as it was.
     ui_->SendGroup->setChecked(false);
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace tellwave::data;
@@ -45,6 +46,7 @@ private slots:
     void stamps();
     void clearTextAndEscape();
     void statusMemoKeepsTwentyTwoLines();
+    void statusMemoShowsTheNewestEntryWithOnlyAVerticalBar();
     void wordingQuotesCurrentRecords_data();
     void wordingQuotesCurrentRecords();
     void successQuotesTheFirstLineAsShown();
@@ -251,6 +253,21 @@ void MainFormTest::clearTextAndEscape()
     QTest::keyClick(ui->message1, Qt::Key_Escape);
     QVERIFY(ui->message1->toPlainText().isEmpty());
     QCOMPARE(ui->Numchars->text(), QStringLiteral("0"));
+
+    // With the user box's list dropped down, Esc only closes the list.
+    f.addDirectory();
+    ui->wwDBLookupCombo1->refreshList();
+    ui->message1->setPlainText(QStringLiteral("Hello"));
+    ui->wwDBLookupCombo1->setFocus();
+    QTest::keyClick(ui->wwDBLookupCombo1->lineEdit(), Qt::Key_A);
+    QTRY_VERIFY(ui->wwDBLookupCombo1->isListShown());
+    // Keys go to the open list, as the platform routes them while a popup is up.
+    QVERIFY(QApplication::activePopupWidget() != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!ui->wwDBLookupCombo1->isListShown());
+    QCOMPARE(ui->message1->toPlainText(), QStringLiteral("Hello"));
+    QTest::keyClick(ui->wwDBLookupCombo1->lineEdit(), Qt::Key_Escape);
+    QVERIFY(ui->message1->toPlainText().isEmpty());
 }
 
 void MainFormTest::statusMemoKeepsTwentyTwoLines()
@@ -274,6 +291,28 @@ void MainFormTest::statusMemoKeepsTwentyTwoLines()
     QCOMPARE(memoLines(form), QStringList(22, QString()));
     form.Show_Status(QStringLiteral("after clearing"));
     QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  after clearing"));
+}
+
+void MainFormTest::statusMemoShowsTheNewestEntryWithOnlyAVerticalBar()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPlainTextEdit *memo = form.ui()->StatusMemo;
+    for (int n = 1; n <= 21; ++n)
+        form.Show_Status(QString(240, u'w'));
+    QTRY_VERIFY(memo->verticalScrollBar()->maximum() > 0);
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+
+    form.Show_Status(QStringLiteral("newest"));
+    QCoreApplication::processEvents();
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->verticalScrollBar()->value(), 0);
+    QVERIFY(memo->verticalScrollBar()->isVisible());
+    // Lines of 255 characters do not wrap, and still no horizontal bar comes up.
+    QVERIFY(memo->horizontalScrollBar()->maximum() > 0);
+    QVERIFY(!memo->horizontalScrollBar()->isVisible());
 }
 
 void MainFormTest::wordingQuotesCurrentRecords_data()

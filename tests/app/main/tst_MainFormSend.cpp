@@ -5,7 +5,9 @@
 #include "MainFormFixture.h"
 #include "ui_MainForm.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QtTest>
 
@@ -95,6 +97,10 @@ void MainFormSendTest::successfulSend()
     QVERIFY(memoLines(form).at(1).isEmpty());
     QVERIFY(form.ui()->Sending->isHidden());
     QVERIFY(!form.isMinimized());
+    // Still in user mode, the mode switch did not run: the user stays chosen for the next send.
+    QCOMPARE(form.ui()->wwDBLookupCombo1->text(), QStringLiteral("Ann Lee"));
+    QCOMPARE(form.ui()->message1->textCursor().selectedText(), message);
+    QCOMPARE(QGuiApplication::clipboard()->text(), message);
 
     // Number text with the outside line and the password; pager id without its dash; the message
     // in blocks of at most the 40-character floor.
@@ -135,8 +141,10 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
     form.ui()->message1->setPlainText(QStringLiteral("Call me"));
 
     bool loggedBeforeCall = false;
+    bool sendingShown = false;
     int boxesDuringCall = -1;
     QTimer::singleShot(300, &form, [&] {
+        sendingShown = !form.ui()->Sending->isHidden();
         loggedBeforeCall = form.MsgLogT.last() &&
                            form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString() ==
                                QStringLiteral("Ann Lee");
@@ -147,6 +155,8 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
     const SimRecord record = s.finish();
 
     QVERIFY(loggedBeforeCall);
+    QVERIFY(sendingShown);
+    QVERIFY(form.ui()->Sending->isHidden());
     QCOMPARE(boxesDuringCall, 0);
     QCOMPARE(dialCommands(record), 2);
     QCOMPARE(memoLines(form).first(), Stamp + QStringLiteral("Timeout waiting for CONNECTion."));
@@ -264,7 +274,10 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable()
              qPrintable(memoLines(form).first()));
     QVERIFY(!memoLines(form).first().contains(QStringLiteral("Sent to")));
     QVERIFY(!form.ui()->SendGroup->isChecked()); // back in user mode
-    QVERIFY(!form.MsgLogT.isEmpty());            // logged whatever the outcome
+    // Logged whatever the outcome; a group message under the group's pseudo-user.
+    QVERIFY(form.MsgLogT.last());
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             group ? QStringLiteral("G:SALES") : QStringLiteral("Ann Lee"));
     QVERIFY(!form.flags.sendBusy);
 }
 

@@ -57,20 +57,38 @@ Result<bool> Pager::refresh()
     // A change still pending when the lock is taken again never made it to its commit.
     if (changed_)
         discard();
-    std::array<std::uint8_t, 12> head{};
-    if (Status s = store_.read(0, head); !s)
-        return s;
-    Result<std::uint64_t> size = store_.size();
-    if (!size)
-        return size.status();
-    const FileStamp now = decodeFileStamp(head);
-    if (now == stamp_ && *size == fileEnd_)
+    Result<bool> same = fileMatchesStamp();
+    if (!same)
+        return same.status();
+    if (*same)
         return false;
     pages_.clear();
     forgetNodes();
     if (Status s = load(); !s)
         return s;
     return true;
+}
+
+Result<bool> Pager::upToDate()
+{
+    if (changed_)
+        return false;
+    std::array<std::uint8_t, 12> head{};
+    if (Status s = store_.read(0, head); !s)
+        return s;
+    return decodeFileStamp(head) == stamp_;
+}
+
+// The stamp at the start of the file and the file's size are the ones last read.
+Result<bool> Pager::fileMatchesStamp()
+{
+    std::array<std::uint8_t, 12> head{};
+    if (Status s = store_.read(0, head); !s)
+        return s;
+    Result<std::uint64_t> size = store_.size();
+    if (!size)
+        return size.status();
+    return decodeFileStamp(head) == stamp_ && *size == fileEnd_;
 }
 
 Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
@@ -84,9 +102,8 @@ Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
 
 Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint16_t keyLength)
 {
-    if (auto found = nodes_.find(offset);
-        found != nodes_.end() && found->second.keyLength == keyLength)
-        return found->second.node;
+    if (std::shared_ptr<const Node> cached = cachedNode(offset, keyLength))
+        return cached;
     if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
         return s;
     Result<const PageCache::Page *> page = pages_.read(offset);
@@ -100,6 +117,13 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     auto shared = std::make_shared<const Node>(std::move(decoded).value());
     nodes_[offset] = CachedNode{keyLength, shared};
     return shared;
+}
+
+std::shared_ptr<const Node> Pager::cachedNode(std::uint32_t offset, std::uint16_t keyLength) const
+{
+    const auto found = nodes_.find(offset);
+    return found != nodes_.end() && found->second.keyLength == keyLength ? found->second.node
+                                                                          : nullptr;
 }
 
 void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,

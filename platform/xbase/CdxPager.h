@@ -33,6 +33,12 @@ public:
     // Re-reads the stamp; true (and every cache dropped) when another writer changed the file.
     // A change left uncommitted (its commit failed) is discarded first.
     Result<bool> refresh();
+    // Whether what is cached still matches the file: no change of ours pending and the stamp on
+    // disk as last read (one read; every writer bumps the stamp with each change it commits, so
+    // the size that refresh() also compares adds nothing here). Safe without the lock, since it
+    // reads nothing else: a writer part way through its commit has not yet replaced the stamp,
+    // so the cache still holds a whole state of the file (the one before that commit).
+    Result<bool> upToDate();
 
     // Bumped whenever a cached node may have changed; cursors compare it to trust their leaf.
     std::uint64_t generation() const { return generation_; }
@@ -44,6 +50,8 @@ public:
     Status checkNodeOffset(std::uint32_t offset, std::string_view what) const;
 
     Result<std::shared_ptr<const Node>> node(std::uint32_t offset, std::uint16_t keyLength);
+    // The node if it is decoded in the cache, else null; never touches the file.
+    std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                  std::uint32_t minRecnoCapacity = 0);
     // Writes a node straight to the file, bypassing the caches (bulk builds, whose pages would
@@ -76,6 +84,7 @@ public:
 
 private:
     void forgetNodes();
+    Result<bool> fileMatchesStamp();
 
     PageStore &store_;
     PageCache pages_;

@@ -3,6 +3,7 @@
 #include "platform/xbase/TableImpl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace xbase {
 
@@ -124,6 +125,23 @@ struct Cursor::Impl {
             if (!more || !*more)
                 return more;
         }
+    }
+    // stepTag() through the current leaf's cached entries alone, without the index lock: true on
+    // reaching a visible entry there; false when the step needs the index (pos may then stand on
+    // entries of the leaf it found hidden).
+    Result<bool> stepInLeaf(int dir)
+    {
+        auto current = d().indexCacheCurrent();
+        if (!current || !*current)
+            return current;
+        while (tree().stepInLeaf(pos, dir > 0)) {
+            auto v = candidate(pos.recno);
+            if (!v)
+                return v.status();
+            if (*v)
+                return true;
+        }
+        return false;
     }
     Result<bool> stepTag(int dir)
     {
@@ -304,11 +322,24 @@ Result<std::int64_t> Cursor::skip(std::int64_t n)
             }
         }
     } else {
-        auto lock = c.d().lockIndexForRead();
-        if (!lock)
-            return lock.status();
+        // Steps inside the current leaf go without the lock while the index is unchanged; the
+        // first step that needs more takes it for the rest of the move.
+        std::optional<RangeLock> lock;
         for (std::int64_t i = 0; i < steps; ++i) {
             const cdx::Cursor before = c.pos;
+            if (!lock) {
+                auto quick = c.stepInLeaf(dir);
+                if (!quick)
+                    return quick.status();
+                if (*quick) {
+                    ++moved;
+                    continue;
+                }
+                auto taken = c.d().lockIndexForRead();
+                if (!taken)
+                    return taken.status();
+                lock.emplace(std::move(*taken));
+            }
             auto more = c.stepTag(dir);
             if (!more)
                 return more.status();

@@ -126,14 +126,11 @@ struct Cursor::Impl {
                 return more;
         }
     }
-    // stepTag() through the current leaf's cached entries alone, without the index lock: true on
-    // reaching a visible entry there; false when the step needs the index (pos may then stand on
-    // entries of the leaf it found hidden).
+    // stepTag() through the current leaf's cached entries alone, for when the cache is known
+    // current: true on reaching a visible entry there; false when the step needs the index (pos
+    // may then stand on entries of the leaf it found hidden).
     Result<bool> stepInLeaf(int dir)
     {
-        auto current = d().indexCacheCurrent();
-        if (!current || !*current)
-            return current;
         while (tree().stepInLeaf(pos, dir > 0)) {
             auto v = candidate(pos.recno);
             if (!v)
@@ -322,12 +319,16 @@ Result<std::int64_t> Cursor::skip(std::int64_t n)
             }
         }
     } else {
-        // Steps inside the current leaf go without the lock while the index is unchanged; the
-        // first step that needs more takes it for the rest of the move.
+        // Steps inside the current leaf go without the lock when the index is unchanged (as the
+        // lock would, this looks once per move); the first step that needs more takes the lock
+        // for the rest of the move.
+        auto current = c.d().indexCacheCurrent();
+        if (!current)
+            return current.status();
         std::optional<RangeLock> lock;
         for (std::int64_t i = 0; i < steps; ++i) {
             const cdx::Cursor before = c.pos;
-            if (!lock) {
+            if (!lock && *current) {
                 auto quick = c.stepInLeaf(dir);
                 if (!quick)
                     return quick.status();
@@ -335,6 +336,8 @@ Result<std::int64_t> Cursor::skip(std::int64_t n)
                     ++moved;
                     continue;
                 }
+            }
+            if (!lock) {
                 auto taken = c.d().lockIndexForRead();
                 if (!taken)
                     return taken.status();

@@ -57,10 +57,13 @@ Result<bool> Pager::refresh()
     // A change still pending when the lock is taken again never made it to its commit.
     if (changed_)
         discard();
-    Result<bool> same = fileMatchesStamp();
-    if (!same)
-        return same.status();
-    if (*same)
+    Result<FileStamp> now = stampOnDisk();
+    if (!now)
+        return now.status();
+    Result<std::uint64_t> size = store_.size();
+    if (!size)
+        return size.status();
+    if (*now == stamp_ && *size == fileEnd_)
         return false;
     pages_.clear();
     forgetNodes();
@@ -73,22 +76,18 @@ Result<bool> Pager::upToDate()
 {
     if (changed_)
         return false;
-    std::array<std::uint8_t, 12> head{};
-    if (Status s = store_.read(0, head); !s)
-        return s;
-    return decodeFileStamp(head) == stamp_;
+    Result<FileStamp> now = stampOnDisk();
+    if (!now)
+        return now.status();
+    return *now == stamp_;
 }
 
-// The stamp at the start of the file and the file's size are the ones last read.
-Result<bool> Pager::fileMatchesStamp()
+Result<FileStamp> Pager::stampOnDisk()
 {
     std::array<std::uint8_t, 12> head{};
     if (Status s = store_.read(0, head); !s)
         return s;
-    Result<std::uint64_t> size = store_.size();
-    if (!size)
-        return size.status();
-    return decodeFileStamp(head) == stamp_ && *size == fileEnd_;
+    return decodeFileStamp(head);
 }
 
 Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const

@@ -84,7 +84,7 @@ public:
 
 private:
     void forgetNodes();
-    Result<bool> fileMatchesStamp();
+    Result<FileStamp> stampOnDisk();
 
     PageStore &store_;
     PageCache pages_;

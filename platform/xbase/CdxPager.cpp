@@ -138,6 +138,26 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     ++generation_;
 }
 
+Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,
+                              std::optional<std::uint32_t> right)
+{
+    if (Status s = checkNodeOffset(offset, "a sibling link"); !s)
+        return s;
+    Result<const PageCache::Page *> page = pages_.read(offset);
+    if (!page)
+        return page.status();
+    PageCache::Page patched = **page;
+    if (left)
+        putLe32(patched.data() + 4, *left);
+    if (right)
+        putLe32(patched.data() + 8, *right);
+    pages_.write(offset, patched);
+    nodes_.erase(offset); // decoded again from the patched page when next needed
+    changed_ = true;
+    ++generation_;
+    return Status::ok();
+}
+
 Status Pager::writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
                               std::uint32_t minRecnoCapacity)
 {

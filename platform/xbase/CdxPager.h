@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace xbase::cdx
@@ -54,6 +55,10 @@ public:
     std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                  std::uint32_t minRecnoCapacity = 0);
+    // Changes the sibling links of the node at `offset` in its page, leaving the rest of the
+    // page as it is (the neighbour of a split or a merge: no need to decode and re-encode it).
+    Status setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,
+                           std::optional<std::uint32_t> right);
     // Writes a node straight to the file, bypassing the caches (bulk builds, whose pages would
     // otherwise all stay pinned as dirty until the commit).
     Status writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,

@@ -392,16 +392,7 @@ Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
 {
     if (offset == kNoPage)
         return Status::ok();
-    Result<std::shared_ptr<const Node>> node = pager_.node(offset, keyLength_);
-    if (!node)
-        return node.status();
-    Node copy = **node;
-    if (left)
-        copy.left = *left;
-    if (right)
-        copy.right = *right;
-    pager_.putNode(offset, std::move(copy), keyLength_);
-    return Status::ok();
+    return pager_.setSiblingLinks(offset, left, right);
 }
 
 // Writes `chunks` as consecutive nodes of one level between `left` and `right`: the first at

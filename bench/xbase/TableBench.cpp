@@ -127,13 +127,13 @@ struct NameOrder {
     std::unique_ptr<Cursor> cursor;
 };
 
-NameOrder openInNameOrder(std::int64_t records)
+NameOrder openInNameOrder(std::int64_t records, ShareMode mode = ShareMode::Shared)
 {
     NameOrder view;
     const std::string path = fixture(records);
     if (path.empty())
         return view;
-    auto table = Table::open(path, ShareMode::Shared);
+    auto table = Table::open(path, mode);
     if (!table)
         return view;
     view.table = std::move(*table);
@@ -165,9 +165,9 @@ void BM_Seek(benchmark::State &state)
     peakMemory(state);
 }
 
-void walk(benchmark::State &state, const char *filter)
+void walk(benchmark::State &state, const char *filter, ShareMode mode = ShareMode::Shared)
 {
-    NameOrder view = openInNameOrder(state.range(0));
+    NameOrder view = openInNameOrder(state.range(0), mode);
     BENCH_REQUIRE(view.cursor);
     Cursor &c = *view.cursor;
     if (filter)
@@ -186,6 +186,8 @@ void walk(benchmark::State &state, const char *filter)
 }
 
 void BM_WalkTagOrder(benchmark::State &state) { walk(state, nullptr); }
+// The same walk with the table open exclusively: no other writer to look out for.
+void BM_WalkTagOrderExclusive(benchmark::State &state) { walk(state, nullptr, ShareMode::Exclusive); }
 // About one record in ten passes.
 void BM_FilteredWalk(benchmark::State &state) { walk(state, "RIGHT(TRIM(USERNAME), 1) = \"7\""); }
 
@@ -256,6 +258,7 @@ BENCHMARK(BM_AppendDeferred)->Apply(sizes);
 BENCHMARK(BM_AppendDurable)->Apply(sizes)->Iterations(200);
 BENCHMARK(BM_Seek)->Apply(sizes);
 BENCHMARK(BM_WalkTagOrder)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_WalkTagOrderExclusive)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_FilteredWalk)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_GridRow)->Apply(sizes);
 BENCHMARK(BM_Reindex)->Apply(sizes)->Iterations(1);

@@ -7,6 +7,8 @@
 //     and drops every cached page if another writer changed the file;
 //   - after a change, before releasing the lock: commit(), which writes every changed page and
 //     the bumped change counter and syncs the file; on a failed change, discard() instead.
+// The one step taken without the lock is Tree::stepInLeaf(), from cached nodes only, while
+// Pager::upToDate() says no writer has committed since.
 //
 // Tags are numbered from 1 in creation order (the order of their headers in the file); names
 // keep their first ten characters and match regardless of case.

@@ -101,6 +101,27 @@ bool leafFits(std::span<const Entry> entries, std::uint16_t keyLength,
     return leafBytes(entries, keyLength, minRecnoCapacity) <= kPageSize;
 }
 
+std::size_t leafPrefixThatFits(std::span<const Entry> entries, std::uint16_t keyLength)
+{
+    // Adding an entry never shrinks a leaf (its key bytes add up, and the layout only widens with
+    // a larger record number), so the first entry that overflows ends the prefix.
+    std::uint32_t largest = 0;
+    LeafLayout layout = leafLayoutFor(keyLength, 0);
+    std::size_t keyBytes = 0;
+    std::string_view previous;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].recno > largest) {
+            largest = entries[i].recno;
+            layout = leafLayoutFor(keyLength, largest);
+        }
+        keyBytes += compressKey(previous, entries[i].key, i == 0).stored;
+        previous = entries[i].key;
+        if (i > 0 && kLeafHeader + (i + 1) * layout.entryBytes + keyBytes > kPageSize)
+            return i;
+    }
+    return entries.size();
+}
+
 Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint16_t keyLength,
                         std::string_view fileName, std::uint32_t pageOffset)
 {

@@ -66,6 +66,9 @@ std::size_t leafBytes(std::span<const Entry> entries, std::uint16_t keyLength,
                       std::uint32_t minRecnoCapacity = 0);
 bool leafFits(std::span<const Entry> entries, std::uint16_t keyLength,
               std::uint32_t minRecnoCapacity = 0);
+// How many leading entries fit in one leaf together (at least one when there are any): the
+// longest prefix for which leafFits() holds, found in one pass.
+std::size_t leafPrefixThatFits(std::span<const Entry> entries, std::uint16_t keyLength);
 
 // Decodes the page at file offset `pageOffset` of `fileName` (both only for messages).
 Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint16_t keyLength,

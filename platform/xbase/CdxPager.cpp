@@ -57,20 +57,37 @@ Result<bool> Pager::refresh()
     // A change still pending when the lock is taken again never made it to its commit.
     if (changed_)
         discard();
-    std::array<std::uint8_t, 12> head{};
-    if (Status s = store_.read(0, head); !s)
-        return s;
+    Result<FileStamp> now = stampOnDisk();
+    if (!now)
+        return now.status();
     Result<std::uint64_t> size = store_.size();
     if (!size)
         return size.status();
-    const FileStamp now = decodeFileStamp(head);
-    if (now == stamp_ && *size == fileEnd_)
+    if (*now == stamp_ && *size == fileEnd_)
         return false;
     pages_.clear();
     forgetNodes();
     if (Status s = load(); !s)
         return s;
     return true;
+}
+
+Result<bool> Pager::upToDate()
+{
+    if (changed_)
+        return false;
+    Result<FileStamp> now = stampOnDisk();
+    if (!now)
+        return now.status();
+    return *now == stamp_;
+}
+
+Result<FileStamp> Pager::stampOnDisk()
+{
+    std::array<std::uint8_t, 12> head{};
+    if (Status s = store_.read(0, head); !s)
+        return s;
+    return decodeFileStamp(head);
 }
 
 Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
@@ -84,9 +101,8 @@ Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
 
 Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint16_t keyLength)
 {
-    if (auto found = nodes_.find(offset);
-        found != nodes_.end() && found->second.keyLength == keyLength)
-        return found->second.node;
+    if (std::shared_ptr<const Node> cached = cachedNode(offset, keyLength))
+        return cached;
     if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
         return s;
     Result<const PageCache::Page *> page = pages_.read(offset);
@@ -102,6 +118,13 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     return shared;
 }
 
+std::shared_ptr<const Node> Pager::cachedNode(std::uint32_t offset, std::uint16_t keyLength) const
+{
+    const auto found = nodes_.find(offset);
+    return found != nodes_.end() && found->second.keyLength == keyLength ? found->second.node
+                                                                          : nullptr;
+}
+
 void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                     std::uint32_t minRecnoCapacity)
 {
@@ -113,6 +136,26 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(std::move(node))};
     changed_ = true;
     ++generation_;
+}
+
+Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,
+                              std::optional<std::uint32_t> right)
+{
+    if (Status s = checkNodeOffset(offset, "a sibling link"); !s)
+        return s;
+    Result<const PageCache::Page *> page = pages_.read(offset);
+    if (!page)
+        return page.status();
+    PageCache::Page patched = **page;
+    if (left)
+        putLe32(patched.data() + 4, *left);
+    if (right)
+        putLe32(patched.data() + 8, *right);
+    pages_.write(offset, patched);
+    nodes_.erase(offset); // decoded again from the patched page when next needed
+    changed_ = true;
+    ++generation_;
+    return Status::ok();
 }
 
 Status Pager::writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,

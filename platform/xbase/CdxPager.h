@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace xbase::cdx
@@ -33,6 +34,12 @@ public:
     // Re-reads the stamp; true (and every cache dropped) when another writer changed the file.
     // A change left uncommitted (its commit failed) is discarded first.
     Result<bool> refresh();
+    // Whether what is cached still matches the file: no change of ours pending and the stamp on
+    // disk as last read (one read; every writer bumps the stamp with each change it commits, so
+    // the size that refresh() also compares adds nothing here). Safe without the lock, since it
+    // reads nothing else: a writer part way through its commit has not yet replaced the stamp,
+    // so the cache still holds a whole state of the file (the one before that commit).
+    Result<bool> upToDate();
 
     // Bumped whenever a cached node may have changed; cursors compare it to trust their leaf.
     std::uint64_t generation() const { return generation_; }
@@ -44,8 +51,14 @@ public:
     Status checkNodeOffset(std::uint32_t offset, std::string_view what) const;
 
     Result<std::shared_ptr<const Node>> node(std::uint32_t offset, std::uint16_t keyLength);
+    // The node if it is decoded in the cache, else null; never touches the file.
+    std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                  std::uint32_t minRecnoCapacity = 0);
+    // Changes the sibling links of the node at `offset` in its page, leaving the rest of the
+    // page as it is (the neighbour of a split or a merge: no need to decode and re-encode it).
+    Status setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,
+                           std::optional<std::uint32_t> right);
     // Writes a node straight to the file, bypassing the caches (bulk builds, whose pages would
     // otherwise all stay pinned as dirty until the commit).
     Status writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
@@ -76,6 +89,7 @@ public:
 
 private:
     void forgetNodes();
+    Result<FileStamp> stampOnDisk();
 
     PageStore &store_;
     PageCache pages_;

@@ -32,14 +32,12 @@ std::vector<std::vector<Entry>> partition(std::vector<Entry> content, bool leaf,
         return chunks;
     }
     // Greedy fill: as many entries per node as fit.
+    const std::size_t interiorFill = std::max<std::size_t>(interiorCapacity(keyLength), 1);
     std::vector<std::size_t> cuts; // start of each chunk
     for (std::size_t start = 0; start < content.size();) {
-        std::size_t end = start + 1;
-        while (end < content.size() &&
-               fits(std::span<const Entry>(content.data() + start, end + 1 - start)))
-            ++end;
+        const std::span<const Entry> rest(content.data() + start, content.size() - start);
         cuts.push_back(start);
-        start = end;
+        start += leaf ? leafPrefixThatFits(rest, keyLength) : std::min(rest.size(), interiorFill);
     }
     cuts.push_back(content.size());
     const std::size_t parts = cuts.size() - 1;
@@ -254,6 +252,26 @@ Result<bool> Tree::next(Cursor &cursor)
     return settle(path, pastEnd, cursor);
 }
 
+bool Tree::stepInLeaf(Cursor &cursor, bool forward) const
+{
+    if (cursor.generation != pager_.generation())
+        return false;
+    const std::shared_ptr<const Node> node = pager_.cachedNode(cursor.leaf, keyLength_);
+    if (!node || !node->leaf || cursor.slot >= node->entries.size())
+        return false;
+    if (forward ? cursor.slot + 1 >= node->entries.size() : cursor.slot == 0)
+        return false;
+    const std::size_t slot = forward ? cursor.slot + 1 : cursor.slot - 1;
+    const Entry &to = node->entries[slot];
+    const Entry &from = node->entries[cursor.slot];
+    if (from.recno != cursor.recno || from.key != cursor.key)
+        return false;
+    if (forward ? !entryLess(from, to.key, to.recno) : !entryLess(to, from.key, from.recno))
+        return false;
+    place(cursor, cursor.leaf, slot, to);
+    return true;
+}
+
 Result<bool> Tree::prev(Cursor &cursor)
 {
     std::uint32_t offset = cursor.leaf;
@@ -374,16 +392,7 @@ Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
 {
     if (offset == kNoPage)
         return Status::ok();
-    Result<std::shared_ptr<const Node>> node = pager_.node(offset, keyLength_);
-    if (!node)
-        return node.status();
-    Node copy = **node;
-    if (left)
-        copy.left = *left;
-    if (right)
-        copy.right = *right;
-    pager_.putNode(offset, std::move(copy), keyLength_);
-    return Status::ok();
+    return pager_.setSiblingLinks(offset, left, right);
 }
 
 // Writes `chunks` as consecutive nodes of one level between `left` and `right`: the first at

@@ -50,6 +50,11 @@ public:
     // False at the end (beginning); the cursor then keeps its entry.
     Result<bool> next(Cursor &cursor);
     Result<bool> prev(Cursor &cursor);
+    // The step of next() (forward) or prev() made from the cached leaf alone, touching no file:
+    // false, the cursor unchanged, when it would leave the leaf, the leaf is no longer cached,
+    // something changed since the cursor was placed, or the leaf's keys are out of order (the
+    // full step then says what is wrong). Sound without the lock while the pager is up to date.
+    bool stepInLeaf(Cursor &cursor, bool forward) const;
 
     // First entry whose first key.size() bytes are >= `key` (a search text longer than the key
     // length is cut to it).

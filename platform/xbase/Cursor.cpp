@@ -3,6 +3,7 @@
 #include "platform/xbase/TableImpl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace xbase {
 
@@ -124,6 +125,20 @@ struct Cursor::Impl {
             if (!more || !*more)
                 return more;
         }
+    }
+    // stepTag() through the current leaf's cached entries alone, for when the cache is known
+    // current: true on reaching a visible entry there; false when the step needs the index (pos
+    // may then stand on entries of the leaf it found hidden).
+    Result<bool> stepInLeaf(int dir)
+    {
+        while (tree().stepInLeaf(pos, dir > 0)) {
+            auto v = candidate(pos.recno);
+            if (!v)
+                return v.status();
+            if (*v)
+                return true;
+        }
+        return false;
     }
     Result<bool> stepTag(int dir)
     {
@@ -304,11 +319,30 @@ Result<std::int64_t> Cursor::skip(std::int64_t n)
             }
         }
     } else {
-        auto lock = c.d().lockIndexForRead();
-        if (!lock)
-            return lock.status();
+        // Steps inside the current leaf go without the lock when the index is unchanged (as the
+        // lock would, this looks once per move); the first step that needs more takes the lock
+        // for the rest of the move.
+        auto current = c.d().indexCacheCurrent();
+        if (!current)
+            return current.status();
+        std::optional<RangeLock> lock;
         for (std::int64_t i = 0; i < steps; ++i) {
             const cdx::Cursor before = c.pos;
+            if (!lock && *current) {
+                auto quick = c.stepInLeaf(dir);
+                if (!quick)
+                    return quick.status();
+                if (*quick) {
+                    ++moved;
+                    continue;
+                }
+            }
+            if (!lock) {
+                auto taken = c.d().lockIndexForRead();
+                if (!taken)
+                    return taken.status();
+                lock.emplace(std::move(*taken));
+            }
             auto more = c.stepTag(dir);
             if (!more)
                 return more.status();

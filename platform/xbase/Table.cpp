@@ -39,6 +39,15 @@ Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
     return lock;
 }
 
+Result<bool> Table::Impl::indexCacheCurrent()
+{
+    if (!index)
+        return false;
+    if (exclusive())
+        return true;
+    return index->pager().upToDate();
+}
+
 Result<RangeLock> Table::Impl::lockIndexForRead() { return lockIndex(File::LockMode::Shared); }
 Result<RangeLock> Table::Impl::lockIndexForWrite() { return lockIndex(File::LockMode::Exclusive); }
 

@@ -42,6 +42,10 @@ struct Table::Impl {
     Result<RangeLock> lockIndexForRead();
     Result<RangeLock> lockIndexForWrite();
     Result<RangeLock> lockIndex(File::LockMode lockMode);
+    // Whether a cursor may step through the index's cached nodes without the lock: always in
+    // exclusive use (nobody else writes), in shared use while the index file is unchanged (one
+    // read of its stamp).
+    Result<bool> indexCacheCurrent();
     // Ends a change: commits it (or, when `result` failed, forgets it) before the lock goes.
     Status finishIndexChange(Status result);
     Status commitIndex();

@@ -126,6 +126,10 @@ private slots:
             while (end < entries.size() &&
                    leafFits(std::span(entries.data() + start, end + 1 - start), k))
                 ++end;
+            // The one-pass count must cut where the entry-by-entry fit test does.
+            QCOMPARE(leafPrefixThatFits(std::span(entries.data() + start, entries.size() - start),
+                                        k),
+                     end - start);
             Node node = leafOf({entries.begin() + start, entries.begin() + end});
             node.left = 0x1234 * 512;
             node.right = kNoPage;

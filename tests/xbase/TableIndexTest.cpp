@@ -527,6 +527,7 @@ private slots:
                 if (!c.hideDeleted() || !deleted.count(r))
                     want.push_back(r);
             QCOMPARE(walk(c), want);
+            QCOMPARE(walkBack(c), Records(want.rbegin(), want.rend()));
             for (int probe = 0; probe < 20; ++probe) {
                 const std::string n = pad(name(), 30);
                 auto it = std::find_if(expected.begin(), expected.end(), [&](const auto &e) {

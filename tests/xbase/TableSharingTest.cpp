@@ -199,6 +199,57 @@ private slots:
         QCOMPARE((*table)->recordCount(), 1u);
     }
 
+    // A walk steps through the leaf it has cached; another process's change must still show at
+    // the very next step.
+    void aWalkSeesAnotherProcesssChangeAtItsNextStep_data()
+    {
+        QTest::addColumn<QString>("from");   // where the walk stands
+        QTest::addColumn<QString>("change"); // "append NAME" or "rename OLD NEW", in the child
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("record added ahead") << "ALICE" << "append BOB" << 1 << "BOB";
+        QTest::newRow("record added behind") << "ERIN" << "append DAVE" << -1 << "DAVE";
+        QTest::newRow("next record moved away") << "ALICE" << "rename CAROL ZOE" << 1 << "ERIN";
+    }
+
+    void aWalkSeesAnotherProcesssChangeAtItsNextStep()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, change);
+        QFETCH(int, step);
+        QFETCH(QString, expected);
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        const std::string path = dir.path("msglog1.dbf");
+        auto table = Table::open(path, ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        for (const char *name : {"ALICE", "CAROL", "ERIN"})
+            XB_VERIFY_OK(appendTexts(**table, {"26/12/31", "", name, "", ""}));
+        Cursor c(**table);
+        c.setOrder(std::string_view("BY_NAME"));
+        XB_VERIFY_OK(c.seek(from.toStdString()));
+        QVERIFY(c.found());
+        const QStringList words = change.split(' ');
+        QCOMPARE(inChild([&] {
+                     auto other = Table::open(path, ShareMode::Shared);
+                     if (!other)
+                         return 1;
+                     if (words[0] == "append")
+                         return appendTexts(**other, {"26/12/31", "", words[1].toStdString(), "", ""})
+                                    ? 0
+                                    : 2;
+                     Cursor mover(**other);
+                     mover.setOrder(std::string_view("BY_NAME"));
+                     auto hit = mover.seek(words[1].toStdString());
+                     return hit && *hit && mover.setText("USERNAME", words[2].toStdString()) ? 0 : 3;
+                 }),
+                 0);
+        auto moved = c.skip(step);
+        XB_VERIFY_OK(moved);
+        QCOMPARE(*moved, std::int64_t(1));
+        QCOMPARE(QString::fromStdString(c.record().text(2)).trimmed(), expected);
+    }
+
     void twoProcessesAppendingAtOnce()
     {
         Scratch dir;

@@ -1,0 +1,349 @@
+// The data-aware grid on a users table (USERNAME C30 with a tag, PAGER_ID C12) of 10,000,
+// 100,000 and 1,000,000 records, shown in name order under the offscreen platform: opening the
+// data set with its grid, moving to the last record, paging down and up through the grid, jumping
+// to a record in the middle, and refreshing after another data set appended a record; then the
+// lookup box listing USERNAME. Compare the rows of one benchmark across sizes: the growth is the
+// result. The grid should cost the same at any size.
+//
+// Counters: "rows_read" is the records the grid's model read per iteration; "peak_MB" the peak
+// resident memory of the process during that benchmark alone (the high-water mark is reset as it
+// starts, after its table was built).
+//
+// Tables are built once per size under $TELLWAVE_BENCH_DIR (default: the system's temporary
+// folder) and reused by later runs.
+
+#include "platform/db/ScriptedBoxService.h"
+#include "platform/db/TApolloEnv.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwDBGrid.h"
+#include "platform/db/TwwDBLookupCombo.h"
+#include "platform/db/TwwDataSource.h"
+#include "platform/db/TwwTable.h"
+#include "platform/xbase/Table.h"
+#include "platform/xbase/WorkAreas.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::vector<xbase::FieldSpec> kUserFields = {{"USERNAME", 'C', 30, 0},
+                                                   {"PAGER_ID", 'C', 12, 0}};
+
+fs::path benchDir()
+{
+    const char *env = std::getenv("TELLWAVE_BENCH_DIR");
+    fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / "tellwave-db-bench";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Names are a permutation of the record numbers (7919 is prime to every size), so name order is
+// nothing like record order and every move goes through the tag.
+std::string userName(std::uint64_t i, std::uint64_t records)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "USER %07llu", static_cast<unsigned long long>(i * 7919 % records));
+    return text;
+}
+
+std::string pagerId(std::uint64_t i)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%012llu", static_cast<unsigned long long>(4'000'000 + i));
+    return text;
+}
+
+// The table "usersN.dbf" of N records with the tag USERNAME, built on first use; its file name.
+std::string fixture(std::int64_t records)
+{
+    const std::string name = "users" + std::to_string(records);
+    const fs::path path = benchDir() / (name + ".dbf");
+    if (fs::exists(path) && fs::exists(fs::path(path).replace_extension(".cdx")))
+        return name;
+    for (const char *ext : {".dbf", ".cdx"})
+        fs::remove(fs::path(path).replace_extension(ext));
+    if (!xbase::Table::create(path.string(), kUserFields))
+        return {};
+    auto table = xbase::Table::open(path.string(), xbase::ShareMode::Exclusive);
+    if (!table)
+        return {};
+    (*table)->setDeferredSync(true);
+    xbase::Record r = (*table)->blankRecord();
+    for (std::int64_t i = 0; i < records; ++i)
+        if (!r.setText(0, userName(std::uint64_t(i), std::uint64_t(records))) ||
+            !r.setText(1, pagerId(std::uint64_t(i))) || !(*table)->append(r))
+            return {};
+    if (!(*table)->addTag("USERNAME", "USERNAME") || !(*table)->flush())
+        return {};
+    return name;
+}
+
+// A copy of the fixture for the benchmarks that change it; its file name.
+std::string copyOf(const std::string &source, const std::string &name)
+{
+    for (const char *ext : {".dbf", ".cdx"})
+        fs::copy_file(benchDir() / (source + ext), benchDir() / (name + ext),
+                      fs::copy_options::overwrite_existing);
+    return name;
+}
+
+// Peak resident memory from here on: Linux resets the high-water mark on request.
+void resetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void peakMemory(benchmark::State &state)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            state.counters["peak_MB"] = std::stod(line.substr(6)) / 1024.0;
+}
+
+// A data set on the table in name order, a data source and a grid on it, shown.
+struct GridOnTable {
+    xbase::WorkAreas areas;
+    db::TApolloEnv env{areas};
+    db::ScriptedBoxService boxes;
+    QString error;
+    db::TwwTable table{env};
+    db::TwwDataSource source;
+    db::TwwDBGrid grid{boxes};
+
+    explicit GridOnTable(const std::string &name)
+    {
+        env.setErrorHandler([this](const QString &message) { error = message; });
+        table.setTableName(QString::fromStdString(name));
+        table.setIndexName(QStringLiteral("USERNAME"));
+        source.setDataSet(&table);
+        grid.setDataSource(&source);
+        grid.resize(500, 400);
+    }
+
+    bool open()
+    {
+        if (!table.open())
+            return false;
+        grid.show();
+        settle();
+        return true;
+    }
+
+    // The view lays itself out, asks for the rows it shows and paints them.
+    static void settle() { QCoreApplication::processEvents(); }
+
+    void press(Qt::Key key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &down);
+        settle();
+    }
+
+    qint64 rowsRead() { return grid.windowModel().recordsRead(); }
+};
+
+#define BENCH_REQUIRE(cond)                                                                        \
+    if (!(cond)) {                                                                                 \
+        state.SkipWithError(#cond);                                                                \
+        return;                                                                                    \
+    }
+
+void report(benchmark::State &state, qint64 rowsRead)
+{
+    state.counters["rows_read"] =
+        benchmark::Counter(double(rowsRead), benchmark::Counter::kAvgIterations);
+    peakMemory(state);
+}
+
+void BM_OpenGrid(benchmark::State &state)
+{
+    const std::string name = fixture(state.range(0));
+    BENCH_REQUIRE(!name.empty());
+    resetPeakMemory();
+    qint64 rowsRead = 0;
+    for (auto _ : state) {
+        GridOnTable view(name);
+        BENCH_REQUIRE(view.open());
+        BENCH_REQUIRE(view.grid.windowModel().currentRow() == 0);
+        rowsRead += view.rowsRead();
+    }
+    report(state, rowsRead);
+}
+
+void BM_MoveLast(benchmark::State &state)
+{
+    const std::string name = fixture(state.range(0));
+    BENCH_REQUIRE(!name.empty());
+    resetPeakMemory();
+    GridOnTable view(name);
+    BENCH_REQUIRE(view.open());
+    qint64 rowsRead = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BENCH_REQUIRE(view.table.first());
+        view.settle();
+        const qint64 before = view.rowsRead();
+        state.ResumeTiming();
+        BENCH_REQUIRE(view.table.last());
+        view.settle();
+        rowsRead += view.rowsRead() - before;
+    }
+    // The last name in name order is the highest number.
+    BENCH_REQUIRE(view.table.fieldByName(QStringLiteral("USERNAME"))->asString().trimmed() ==
+                  QString::asprintf("USER %07lld", static_cast<long long>(state.range(0) - 1)));
+    BENCH_REQUIRE(view.grid.currentIndex().row() == view.grid.windowModel().currentRow());
+    report(state, rowsRead);
+}
+
+// Ten pages down from the middle record and twenty back up, past where the window started: the
+// model reads the chunks the view reaches on either side.
+void BM_PageDownUp(benchmark::State &state)
+{
+    const std::string name = fixture(state.range(0));
+    BENCH_REQUIRE(!name.empty());
+    resetPeakMemory();
+    GridOnTable view(name);
+    BENCH_REQUIRE(view.open());
+    const auto middle = std::uint32_t(state.range(0) / 2);
+    qint64 rowsRead = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BENCH_REQUIRE(view.table.first());
+        BENCH_REQUIRE(view.table.gotoRecord(middle));
+        view.settle();
+        const qint64 before = view.rowsRead();
+        state.ResumeTiming();
+        for (int page = 0; page < 10; ++page)
+            view.press(Qt::Key_PageDown);
+        const std::uint32_t down = view.table.recNo();
+        for (int page = 0; page < 20; ++page)
+            view.press(Qt::Key_PageUp);
+        state.PauseTiming();
+        rowsRead += view.rowsRead() - before;
+        BENCH_REQUIRE(down != middle && view.table.recNo() != middle && view.table.recNo() != down);
+        state.ResumeTiming();
+    }
+    report(state, rowsRead);
+}
+
+// Alternating between two records half the table apart in name order, each shown with its rows.
+void BM_JumpToMiddle(benchmark::State &state)
+{
+    const std::string name = fixture(state.range(0));
+    BENCH_REQUIRE(!name.empty());
+    resetPeakMemory();
+    GridOnTable view(name);
+    BENCH_REQUIRE(view.open());
+    const auto records = std::uint32_t(state.range(0));
+    const std::uint32_t targets[2] = {records / 2, records / 2 + 1};
+    const qint64 before = view.rowsRead();
+    std::uint64_t jumps = 0;
+    for (auto _ : state) {
+        BENCH_REQUIRE(view.table.gotoRecord(targets[jumps++ & 1]));
+        view.settle();
+        BENCH_REQUIRE(view.grid.currentIndex().row() == view.grid.windowModel().currentRow());
+    }
+    report(state, view.rowsRead() - before);
+}
+
+// Another data set on the same table appends a record; the grid's data set refreshes and shows
+// its rows again.
+void BM_RefreshAfterAppend(benchmark::State &state)
+{
+    const std::string source = fixture(state.range(0));
+    BENCH_REQUIRE(!source.empty());
+    const std::string name = copyOf(source, "refresh");
+    resetPeakMemory();
+    GridOnTable view(name);
+    BENCH_REQUIRE(view.open());
+    BENCH_REQUIRE(view.table.gotoRecord(std::uint32_t(state.range(0) / 2)));
+    view.settle();
+    db::TwwTable other(view.env);
+    other.setTableName(QString::fromStdString(name));
+    other.setIndexName(QStringLiteral("USERNAME"));
+    BENCH_REQUIRE(other.open());
+    qint64 rowsRead = 0;
+    std::uint64_t added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        BENCH_REQUIRE(other.append());
+        other.fieldByName(QStringLiteral("USERNAME"))
+            ->setAsString(QStringLiteral("NEW %1").arg(++added, 7, 10, QLatin1Char('0')));
+        other.fieldByName(QStringLiteral("PAGER_ID"))->setAsString(QStringLiteral("5550001"));
+        BENCH_REQUIRE(other.post());
+        const qint64 before = view.rowsRead();
+        state.ResumeTiming();
+        BENCH_REQUIRE(view.table.refresh());
+        view.settle();
+        rowsRead += view.rowsRead() - before;
+    }
+    // The last appended record is one the grid's data set can show.
+    BENCH_REQUIRE(view.table.gotoRecord(other.recNo()));
+    BENCH_REQUIRE(view.error.isEmpty());
+    report(state, rowsRead);
+}
+
+// The lookup box lists every USERNAME of its data set; it is measured for comparison with the
+// grid, once per size.
+void BM_LookupList(benchmark::State &state)
+{
+    const std::string name = fixture(state.range(0));
+    BENCH_REQUIRE(!name.empty());
+    resetPeakMemory();
+    xbase::WorkAreas areas;
+    db::TApolloEnv env(areas);
+    db::TwwTable table(env);
+    table.setTableName(QString::fromStdString(name));
+    table.setIndexName(QStringLiteral("USERNAME"));
+    BENCH_REQUIRE(table.open());
+    for (auto _ : state) {
+        db::TwwDBLookupCombo box;
+        box.setLookupField(QStringLiteral("USERNAME"));
+        box.setLookupTable(&table);
+        BENCH_REQUIRE(box.count() == state.range(0));
+    }
+    peakMemory(state);
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenGrid)->Apply(sizes);
+BENCHMARK(BM_MoveLast)->Apply(sizes);
+BENCHMARK(BM_PageDownUp)->Apply(sizes);
+BENCHMARK(BM_JumpToMiddle)->Apply(sizes);
+BENCHMARK(BM_RefreshAfterAppend)->Apply(sizes)->Iterations(300);
+BENCHMARK(BM_LookupList)->Apply(sizes)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // Data sets open their tables by file name in the working directory.
+    QDir::setCurrent(QString::fromStdString(benchDir().string()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

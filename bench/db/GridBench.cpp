@@ -1,8 +1,8 @@
 // The data-aware grid on a users table (USERNAME C30 with a tag, PAGER_ID C12) of 10,000,
 // 100,000 and 1,000,000 records, shown in name order under the offscreen platform: opening the
 // data set with its grid, moving to the last record, paging down and up through the grid, jumping
-// to a record in the middle, and refreshing after another data set appended a record; then the
-// lookup box listing USERNAME. Compare the rows of one benchmark across sizes: the growth is the
+// to a record in the middle (and the reads behind it alone), and refreshing after another data
+// set appended a record; then the lookup box listing USERNAME. Compare the rows of one benchmark across sizes: the growth is the
 // result. The grid should cost the same at any size.
 //
 // Counters: "rows_read" is the records the grid's model read per iteration; "peak_MB" the peak
@@ -31,7 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <malloc.h>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -100,9 +100,11 @@ std::string copyOf(const std::string &source, const std::string &name)
     return name;
 }
 
-// Peak resident memory from here on: Linux resets the high-water mark on request.
+// Peak resident memory from here on: Linux resets the high-water mark on request. What building
+// a table left in the allocator's free lists goes back first, so it does not count.
 void resetPeakMemory()
 {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -260,6 +262,31 @@ void BM_JumpToMiddle(benchmark::State &state)
     report(state, view.rowsRead() - before);
 }
 
+// The reads alone behind one jump, without the view: the window of rows around a record in the
+// middle that the model reads (half a chunk before it, the record, a chunk after).
+void BM_ReadWindow(benchmark::State &state)
+{
+    const std::string name = fixture(state.range(0));
+    BENCH_REQUIRE(!name.empty());
+    resetPeakMemory();
+    xbase::WorkAreas areas;
+    db::TApolloEnv env(areas);
+    db::TwwTable table(env);
+    table.setTableName(QString::fromStdString(name));
+    table.setIndexName(QStringLiteral("USERNAME"));
+    BENCH_REQUIRE(table.open());
+    const auto middle = std::uint32_t(state.range(0) / 2);
+    constexpr int chunk = db::TableWindowModel::ChunkRows;
+    for (auto _ : state) {
+        const QList<db::RowSnapshot> before = table.readRows(middle, false, chunk / 2);
+        const db::RowSnapshot row = table.readRow(middle);
+        const QList<db::RowSnapshot> after = table.readRows(middle, true, chunk);
+        BENCH_REQUIRE(before.size() == chunk / 2 && row.recNo == middle && after.size() == chunk);
+    }
+    state.counters["rows_read"] = chunk / 2 + 1 + chunk;
+    peakMemory(state);
+}
+
 // Another data set on the same table appends a record; the grid's data set refreshes and shows
 // its rows again.
 void BM_RefreshAfterAppend(benchmark::State &state)
@@ -330,6 +357,7 @@ BENCHMARK(BM_OpenGrid)->Apply(sizes);
 BENCHMARK(BM_MoveLast)->Apply(sizes);
 BENCHMARK(BM_PageDownUp)->Apply(sizes);
 BENCHMARK(BM_JumpToMiddle)->Apply(sizes);
+BENCHMARK(BM_ReadWindow)->Apply(sizes);
 BENCHMARK(BM_RefreshAfterAppend)->Apply(sizes)->Iterations(300);
 BENCHMARK(BM_LookupList)->Apply(sizes)->Iterations(1);
 

@@ -116,21 +116,29 @@ void peakMemory(benchmark::State &state)
             state.counters["peak_MB"] = std::stod(line.substr(6)) / 1024.0;
 }
 
-// A data set on the table in name order, a data source and a grid on it, shown.
-struct GridOnTable {
+// A data set of its own work areas on the table, in name order; errors it raises are kept.
+struct UsersDataSet {
     xbase::WorkAreas areas;
     db::TApolloEnv env{areas};
-    db::ScriptedBoxService boxes;
     QString error;
     db::TwwTable table{env};
-    db::TwwDataSource source;
-    db::TwwDBGrid grid{boxes};
 
-    explicit GridOnTable(const std::string &name)
+    explicit UsersDataSet(const std::string &name)
     {
         env.setErrorHandler([this](const QString &message) { error = message; });
         table.setTableName(QString::fromStdString(name));
         table.setIndexName(QStringLiteral("USERNAME"));
+    }
+};
+
+// The data set with a data source and a grid on it, shown.
+struct GridOnTable : UsersDataSet {
+    db::ScriptedBoxService boxes;
+    db::TwwDataSource source;
+    db::TwwDBGrid grid{boxes};
+
+    explicit GridOnTable(const std::string &name) : UsersDataSet(name)
+    {
         source.setDataSet(&table);
         grid.setDataSource(&source);
         grid.resize(500, 400);
@@ -269,11 +277,8 @@ void BM_ReadWindow(benchmark::State &state)
     const std::string name = fixture(state.range(0));
     BENCH_REQUIRE(!name.empty());
     resetPeakMemory();
-    xbase::WorkAreas areas;
-    db::TApolloEnv env(areas);
-    db::TwwTable table(env);
-    table.setTableName(QString::fromStdString(name));
-    table.setIndexName(QStringLiteral("USERNAME"));
+    UsersDataSet users(name);
+    db::TwwTable &table = users.table;
     BENCH_REQUIRE(table.open());
     const auto middle = std::uint32_t(state.range(0) / 2);
     constexpr int chunk = db::TableWindowModel::ChunkRows;
@@ -331,11 +336,8 @@ void BM_LookupList(benchmark::State &state)
     const std::string name = fixture(state.range(0));
     BENCH_REQUIRE(!name.empty());
     resetPeakMemory();
-    xbase::WorkAreas areas;
-    db::TApolloEnv env(areas);
-    db::TwwTable table(env);
-    table.setTableName(QString::fromStdString(name));
-    table.setIndexName(QStringLiteral("USERNAME"));
+    UsersDataSet users(name);
+    db::TwwTable &table = users.table;
     BENCH_REQUIRE(table.open());
     for (auto _ : state) {
         db::TwwDBLookupCombo box;

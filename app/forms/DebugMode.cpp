@@ -4,5 +4,7 @@
 
 bool IsDebugMode()
 {
-    return QFileInfo::exists(QStringLiteral("debug"));
+    // Only a file is the marker; a directory named "debug" (a build directory, say) is not.
+    const QFileInfo marker(QStringLiteral("debug"));
+    return marker.exists() && !marker.isDir();
 }

@@ -1,4 +1,5 @@
 #pragma once
 
-// True while a file named "debug" stands in the working directory; looked up at every call.
+// True while a file (not a directory) named "debug" stands in the working directory; looked up
+// at every call.
 bool IsDebugMode();

@@ -2,11 +2,17 @@
 
 #include <QKeyEvent>
 
+bool IsCarriageReturnKey(const QKeyEvent &key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 TDBEditr::TDBEditr(QWidget *parent) : db::TDBEdit(parent) {}
 
 void TDBEditr::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (IsCarriageReturnKey(*event)) {
         event->accept();
         focusNextChild();
         return;

@@ -97,4 +97,10 @@ int TApollo::indexOrd(int order)
     return before;
 }
 
+bool TApollo::deleteRecord()
+{
+    TwwTable *t = source_ != nullptr ? source_->dataSet() : nullptr;
+    return t != nullptr && t->deleteRecord();
+}
+
 } // namespace db

@@ -29,6 +29,9 @@ public:
     bool query(const QString &expression);
     // 0: record order; n: the n-th tag if the table has that many. Returns the order before.
     int indexOrd(int order);
+    // Deletes the data set's current record without a question; the data set raises its own
+    // error on an empty or closed table. False when nothing was deleted.
+    bool deleteRecord();
 
 private:
     TwwTable *table() const;

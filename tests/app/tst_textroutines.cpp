@@ -128,6 +128,8 @@ private slots:
         QVERIFY(IsDebugMode());
         QVERIFY(QFile::remove(QStringLiteral("debug")));
         QVERIFY(!IsDebugMode());
+        QVERIFY(QDir().mkdir(QStringLiteral("debug")));
+        QVERIFY(!IsDebugMode()); // a directory is not the marker
         QDir::setCurrent(previous);
     }
 };

@@ -242,6 +242,37 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), second);
     }
 
+    void onlyAKeyTypingACarriageReturnMovesOn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("movesOn");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl+Return: a line feed")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+Return: a menu key")
+            << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+    }
+
+    void onlyAKeyTypingACarriageReturnMovesOn()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, movesOn);
+        QWidget window;
+        new QVBoxLayout(&window);
+        auto *edit = new TDBEditr;
+        auto *second = new QLineEdit;
+        window.layout()->addWidget(edit);
+        window.layout()->addWidget(second);
+        showActive(window);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(QApplication::focusWidget(), movesOn ? static_cast<QWidget *>(second) : edit);
+    }
+
     void insideAnEnterAsTabWindowTheFocusMovesByOne()
     {
         EnterAsTabWindow window;

@@ -1,6 +1,7 @@
 // The seek component: seek and found, the data set's position afterwards, the work area that is
 // current, query and order by number.
 
+#include "PeopleFixture.h"
 #include "TableFixture.h"
 #include "platform/db/TApollo.h"
 #include "platform/db/TApolloEnv.h"
@@ -121,6 +122,24 @@ private slots:
         QCOMPARE(apollo.indexOrd(0), 1);
         t.first();
         QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Cole"));
+    }
+
+    void deleteRemovesTheCurrentRecordWithoutAQuestion()
+    {
+        PeopleFixture f({"Adams", "Brown", "Cole"});
+        TApollo apollo(&f.source);
+        QVERIFY(!apollo.deleteRecord()); // closed: the data set's own error
+        QCOMPARE(f.boxes.lastText(),
+                 QStringLiteral("Cannot perform this operation on a closed dataset"));
+        QVERIFY(f.people.open());
+        QCOMPARE(apollo.seek(QStringLiteral("Brown")), 1);
+        QVERIFY(apollo.deleteRecord());
+        QCOMPARE(f.boxes.shown().size(), 1); // no question asked
+        QCOMPARE(apollo.seek(QStringLiteral("Brown")), 0);
+        QStringList left;
+        for (f.people.first(); !f.people.eof(); f.people.next())
+            left.append(f.name());
+        QCOMPARE(left, (QStringList{QStringLiteral("Adams"), QStringLiteral("Cole")}));
     }
 };
 

@@ -8,7 +8,10 @@
 # Usage: startup_x11.sh TELLWAVE DATA_TABLE_HOLDER
 set -uo pipefail
 
-readonly tellwave=$1 holder=$2
+# Absolute, since the steps run in a temporary working directory.
+tellwave=$(realpath -e "${1:?usage: $0 TELLWAVE DATA_TABLE_HOLDER}") || exit 1
+holder=$(realpath -e "${2:?usage: $0 TELLWAVE DATA_TABLE_HOLDER}") || exit 1
+readonly tellwave holder
 readonly main_title='^Tellwave 3\.1 for Windows$'
 readonly box_title='^Information$'
 readonly window_wait=30 exit_wait=15

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libgl-dev
   xvfb xauth fonts-dejavu-core
+  xdotool
   libbenchmark-dev
   python3-dbf
 )

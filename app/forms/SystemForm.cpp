@@ -7,6 +7,7 @@
 #include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
 #include "app/forms/LookupKeyRule.h"
+#include "app/forms/TDBEditr.h"
 #include "app/help/HelpTopics.h"
 
 #include "platform/db/ApplicationErrorBox.h"
@@ -46,12 +47,6 @@ void forceUpperCase(QLineEdit *edit)
         edit->setText(upper);
         edit->setCursorPosition(caret);
     });
-}
-
-bool isEnter(const QKeyEvent &key)
-{
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
 // Focus that leaves a field for another control of the window, not for another window or a menu.
@@ -355,7 +350,7 @@ bool TSystemForm::eventFilter(QObject *watched, QEvent *event)
     if (widget != nullptr && widget->window() == this) {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (isEnter(*key) && FormKeyPress(QChar(u'\r')))
+            if (IsCarriageReturnKey(*key) && FormKeyPress(QChar(u'\r')))
                 return true;
         } else if (event->type() == QEvent::FocusOut &&
                    leavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {

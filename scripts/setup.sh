@@ -9,6 +9,7 @@ packages=(
   xdotool
   libbenchmark-dev
   python3-dbf
+  clang-format
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,6 @@
 // keys through these constants.
 
 #include <QStringView>
-
 #include <array>
 
 namespace tellwave::config
@@ -49,10 +48,9 @@ inline constexpr ProfileKey FaxTel{UserInfoSection, u"FaxTel", u""};
 
 // The fifteen keys the configuration window holds, in the order it loads and saves them.
 inline constexpr std::array<ProfileKey, 15> ConfigurationWindowKeys{
-    Key::ComPort,     Key::ModemModel,      Key::ModemInitString, Key::OutsideLine,
-    Key::YourName,    Key::CompanyName,     Key::Address1,        Key::Address2,
-    Key::CityState,   Key::ZipCode,         Key::OfficeTel,       Key::FaxTel,
-    Key::DeliveryRetries, Key::DirectMesgDelay, Key::PulseDial,
+    Key::ComPort,     Key::ModemModel, Key::ModemInitString, Key::OutsideLine,     Key::YourName,
+    Key::CompanyName, Key::Address1,   Key::Address2,        Key::CityState,       Key::ZipCode,
+    Key::OfficeTel,   Key::FaxTel,     Key::DeliveryRetries, Key::DirectMesgDelay, Key::PulseDial,
 };
 
 // The model detection stores when it finds a modem it cannot name.

@@ -1,7 +1,5 @@
 #include "app/forms/SystemForm.h"
 
-#include "ui_SystemForm.h"
-
 #include "app/config/ConfigurationValues.h"
 #include "app/config/ProfileAccess.h"
 #include "app/config/ProfileKeys.h"
@@ -9,12 +7,12 @@
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/TDBEditr.h"
 #include "app/help/HelpTopics.h"
-
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
+#include "ui_SystemForm.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -27,7 +25,8 @@
 
 using namespace tellwave;
 
-namespace {
+namespace
+{
 
 constexpr int ClientWidth = 545;
 constexpr int ClientHeight = 345;
@@ -58,12 +57,8 @@ bool leavesForAnotherControl(const QFocusEvent &focus)
 } // namespace
 
 TSystemForm::TSystemForm(const Services &services, QWidget *parent)
-    : QMainWindow(parent),
-      ModemLookT(services.env),
-      ui_(new Ui::TSystemForm),
-      boxes_(&services.boxes),
-      help_(&services.help),
-      ModemLookApollo(&ModemLookS)
+    : QMainWindow(parent), ModemLookT(services.env), ui_(new Ui::TSystemForm),
+      boxes_(&services.boxes), help_(&services.help), ModemLookApollo(&ModemLookS)
 {
     ui_->setupUi(this);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -105,7 +100,8 @@ TSystemForm::TSystemForm(const Services &services, QWidget *parent)
     ui_->BitBtn2->setShortcut(QKeySequence());
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &TSystemForm::BitBtn1Click);
     connect(ui_->BitBtn2, &QPushButton::clicked, this, &TSystemForm::closeByOperator);
-    connect(ui_->SaveConfiguration1, &QAction::triggered, this, &TSystemForm::SaveConfiguration1Click);
+    connect(ui_->SaveConfiguration1, &QAction::triggered, this,
+            &TSystemForm::SaveConfiguration1Click);
     connect(ui_->ModemInitialization1, &QAction::triggered, this,
             &TSystemForm::ModemInitialization1Click);
     connect(ui_->Help1, &QAction::triggered, this, &TSystemForm::Help1Click);
@@ -133,21 +129,59 @@ TSystemForm::~TSystemForm()
 std::array<QLineEdit *, 15> TSystemForm::heldEdits() const
 {
     // In the order of config::ConfigurationWindowKeys.
-    return {ui_->comport->lineEdit(), ui_->ModemModel, ui_->ModemInit,    ui_->outsideline,
-            ui_->yourname,            ui_->compname,   ui_->Address1,     ui_->Address2,
-            ui_->CityState,           ui_->zipcode,    ui_->office_tel,   ui_->fax_tel,
-            ui_->DeliveryRetries,     ui_->DirectMesgDelay, nullptr};
+    return {ui_->comport->lineEdit(),
+            ui_->ModemModel,
+            ui_->ModemInit,
+            ui_->outsideline,
+            ui_->yourname,
+            ui_->compname,
+            ui_->Address1,
+            ui_->Address2,
+            ui_->CityState,
+            ui_->zipcode,
+            ui_->office_tel,
+            ui_->fax_tel,
+            ui_->DeliveryRetries,
+            ui_->DirectMesgDelay,
+            nullptr};
 }
 
-QString TSystemForm::comPort() const { return ui_->comport->currentText(); }
-QString TSystemForm::modemModel() const { return ui_->ModemModel->text(); }
-QString TSystemForm::modemInit() const { return ui_->ModemInit->text(); }
-QString TSystemForm::outsideLine() const { return ui_->outsideline->text(); }
-QString TSystemForm::deliveryRetries() const { return ui_->DeliveryRetries->text(); }
-QString TSystemForm::directMesgDelay() const { return ui_->DirectMesgDelay->text(); }
-bool TSystemForm::pulseDial() const { return ui_->PulseDial->isChecked(); }
-QString TSystemForm::yourName() const { return ui_->yourname->text(); }
-QString TSystemForm::companyName() const { return ui_->compname->text(); }
+QString TSystemForm::comPort() const
+{
+    return ui_->comport->currentText();
+}
+QString TSystemForm::modemModel() const
+{
+    return ui_->ModemModel->text();
+}
+QString TSystemForm::modemInit() const
+{
+    return ui_->ModemInit->text();
+}
+QString TSystemForm::outsideLine() const
+{
+    return ui_->outsideline->text();
+}
+QString TSystemForm::deliveryRetries() const
+{
+    return ui_->DeliveryRetries->text();
+}
+QString TSystemForm::directMesgDelay() const
+{
+    return ui_->DirectMesgDelay->text();
+}
+bool TSystemForm::pulseDial() const
+{
+    return ui_->PulseDial->isChecked();
+}
+QString TSystemForm::yourName() const
+{
+    return ui_->yourname->text();
+}
+QString TSystemForm::companyName() const
+{
+    return ui_->compname->text();
+}
 
 void TSystemForm::setComPort(const QString &port)
 {
@@ -177,15 +211,16 @@ bool TSystemForm::SavePagerIni()
     std::vector<KeyValue> values;
     for (std::size_t i = 0; i < edits.size(); ++i)
         values.push_back({config::ConfigurationWindowKeys[i],
-                          edits[i] != nullptr ? edits[i]->text()
-                                              : config::pulseDialText(ui_->PulseDial->isChecked())});
+                          edits[i] != nullptr
+                              ? edits[i]->text()
+                              : config::pulseDialText(ui_->PulseDial->isChecked())});
     return writeInOrder(values);
 }
 
 bool TSystemForm::SaveModemModel()
 {
-    return writeInOrder({{config::Key::ModemModel, modemModel()},
-                         {config::Key::ModemInitString, modemInit()}});
+    return writeInOrder(
+        {{config::Key::ModemModel, modemModel()}, {config::Key::ModemInitString, modemInit()}});
 }
 
 bool TSystemForm::writeInOrder(const std::vector<KeyValue> &values)
@@ -282,7 +317,8 @@ bool TSystemForm::FormKeyPress(QChar key)
     if (key != QChar(u'\r'))
         return false;
     // Moved after the key has been handled, as a posted next-control message would be.
-    QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { focusNextChild(); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -293,8 +329,10 @@ void TSystemForm::DModemModelCloseUp()
         ui_->DModemModel->setText(modemModel());
         return;
     }
-    ui_->ModemModel->setText(ModemLookT.findField(QLatin1String(data::FieldName::MODEMS))->asString());
-    ui_->ModemInit->setText(ModemLookT.findField(QLatin1String(data::FieldName::INITSTR))->asString());
+    ui_->ModemModel->setText(
+        ModemLookT.findField(QLatin1String(data::FieldName::MODEMS))->asString());
+    ui_->ModemInit->setText(
+        ModemLookT.findField(QLatin1String(data::FieldName::INITSTR))->asString());
     SaveModemModel();
 }
 

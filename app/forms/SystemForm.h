@@ -11,22 +11,24 @@
 
 #include <QMainWindow>
 #include <QPointer>
-
 #include <array>
 #include <functional>
 #include <utility>
 #include <vector>
 
-namespace Ui {
+namespace Ui
+{
 class TSystemForm;
 }
 
-namespace db {
+namespace db
+{
 class BoxService;
 class TApolloEnv;
 } // namespace db
 
-namespace twhelp {
+namespace twhelp
+{
 class HelpViewer;
 }
 
@@ -49,7 +51,10 @@ public:
     explicit TSystemForm(const Services &services, QWidget *parent = nullptr);
     ~TSystemForm() override;
 
-    void setModemWindowFactory(ModemWindowFactory factory) { modemWindowFactory_ = std::move(factory); }
+    void setModemWindowFactory(ModemWindowFactory factory)
+    {
+        modemWindowFactory_ = std::move(factory);
+    }
 
     // The configuration as the controls hold it now.
     QString comPort() const;

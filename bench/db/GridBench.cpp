@@ -2,8 +2,8 @@
 // 100,000 and 1,000,000 records, shown in name order under the offscreen platform: opening the
 // data set with its grid, moving to the last record, paging down and up through the grid, jumping
 // to a record in the middle (and the reads behind it alone), and refreshing after another data
-// set appended a record; then the lookup box listing USERNAME. Compare the rows of one benchmark across sizes: the growth is the
-// result. The grid should cost the same at any size.
+// set appended a record; then the lookup box listing USERNAME. Compare the rows of one benchmark
+// across sizes: the growth is the result. The grid should cost the same at any size.
 //
 // Counters: "rows_read" is the records the grid's model read per iteration; "peak_MB" the peak
 // resident memory of the process during that benchmark alone (the high-water mark is reset as it
@@ -25,9 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-
 #include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +53,8 @@ fs::path benchDir()
 std::string userName(std::uint64_t i, std::uint64_t records)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "USER %07llu", static_cast<unsigned long long>(i * 7919 % records));
+    std::snprintf(text, sizeof text, "USER %07llu",
+                  static_cast<unsigned long long>(i * 7919 % records));
     return text;
 }
 

@@ -13,7 +13,6 @@
 #include "platform/xbase/Table.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
@@ -21,7 +20,8 @@
 namespace fs = std::filesystem;
 using namespace xbase;
 
-namespace {
+namespace
+{
 
 const std::vector<FieldSpec> kLogFields = {{"DDATE", 'C', 8, 0},
                                            {"DTIME", 'C', 14, 0},
@@ -39,7 +39,10 @@ fs::path benchDir()
     return dir;
 }
 
-std::string userName(std::uint64_t i) { return "USER " + std::to_string(i % kUsers); }
+std::string userName(std::uint64_t i)
+{
+    return "USER " + std::to_string(i % kUsers);
+}
 std::string dateOf(std::uint64_t i)
 {
     char text[9];
@@ -49,7 +52,8 @@ std::string dateOf(std::uint64_t i)
 
 bool fillRecord(Record &r, std::uint64_t i)
 {
-    return r.setText(0, dateOf(i)) && r.setText(1, "10:00:00 AM") && r.setText(2, userName(i * 7919)) &&
+    return r.setText(0, dateOf(i)) && r.setText(1, "10:00:00 AM") &&
+           r.setText(2, userName(i * 7919)) &&
            r.setMemo(3, "message number " + std::to_string(i)) && r.setText(4, "");
 }
 
@@ -89,7 +93,8 @@ std::string copyOf(const std::string &source, const std::string &name)
 {
     const fs::path target = benchDir() / (name + ".dbf");
     for (const char *ext : {".dbf", ".fpt", ".cdx"})
-        fs::copy_file(fs::path(source).replace_extension(ext), fs::path(target).replace_extension(ext),
+        fs::copy_file(fs::path(source).replace_extension(ext),
+                      fs::path(target).replace_extension(ext),
                       fs::copy_options::overwrite_existing);
     return target.string();
 }
@@ -142,8 +147,14 @@ NameOrder openInNameOrder(std::int64_t records, ShareMode mode = ShareMode::Shar
     return view;
 }
 
-void BM_AppendDurable(benchmark::State &state) { appendTo(state, true); }
-void BM_AppendDeferred(benchmark::State &state) { appendTo(state, false); }
+void BM_AppendDurable(benchmark::State &state)
+{
+    appendTo(state, true);
+}
+void BM_AppendDeferred(benchmark::State &state)
+{
+    appendTo(state, false);
+}
 
 void BM_Seek(benchmark::State &state)
 {
@@ -185,11 +196,20 @@ void walk(benchmark::State &state, const char *filter, ShareMode mode = ShareMod
     peakMemory(state);
 }
 
-void BM_WalkTagOrder(benchmark::State &state) { walk(state, nullptr); }
+void BM_WalkTagOrder(benchmark::State &state)
+{
+    walk(state, nullptr);
+}
 // The same walk with the table open exclusively: no other writer to look out for.
-void BM_WalkTagOrderExclusive(benchmark::State &state) { walk(state, nullptr, ShareMode::Exclusive); }
+void BM_WalkTagOrderExclusive(benchmark::State &state)
+{
+    walk(state, nullptr, ShareMode::Exclusive);
+}
 // About one record in ten passes.
-void BM_FilteredWalk(benchmark::State &state) { walk(state, "RIGHT(TRIM(USERNAME), 1) = \"7\""); }
+void BM_FilteredWalk(benchmark::State &state)
+{
+    walk(state, "RIGHT(TRIM(USERNAME), 1) = \"7\"");
+}
 
 // A grid's requests: rows anywhere in the name order with deleted records hidden, through a
 // RowIndex whose bookmarks were laid by one walk (the first scroll through).

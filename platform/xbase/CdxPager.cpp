@@ -122,7 +122,7 @@ std::shared_ptr<const Node> Pager::cachedNode(std::uint32_t offset, std::uint16_
 {
     const auto found = nodes_.find(offset);
     return found != nodes_.end() && found->second.keyLength == keyLength ? found->second.node
-                                                                          : nullptr;
+                                                                         : nullptr;
 }
 
 void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,

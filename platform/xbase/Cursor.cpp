@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <optional>
 
-namespace xbase {
+namespace xbase
+{
 
 struct Cursor::Impl {
     Table *table = nullptr;
@@ -82,10 +83,9 @@ struct Cursor::Impl {
         if (!at)
             return at.status();
         if (!*at || pos.recno != recno)
-            return Status::error(d().indexPath + ": record " + std::to_string(recno) +
-                                 " is missing from tag " +
-                                 d().index->tagInfo(static_cast<std::size_t>(order)).name +
-                                 " (re-index the table)");
+            return Status::error(
+                d().indexPath + ": record " + std::to_string(recno) + " is missing from tag " +
+                d().index->tagInfo(static_cast<std::size_t>(order)).name + " (re-index the table)");
         return Status::ok();
     }
 
@@ -155,7 +155,8 @@ struct Cursor::Impl {
             return s;
         std::uint32_t r = 0;
         if (order == 0) {
-            auto first = scanRecords(bottom ? std::int64_t(table->recordCount()) : 1, bottom ? -1 : 1);
+            auto first =
+                scanRecords(bottom ? std::int64_t(table->recordCount()) : 1, bottom ? -1 : 1);
             if (!first)
                 return first.status();
             r = *first;
@@ -195,7 +196,10 @@ Cursor::~Cursor() = default;
 Cursor::Cursor(Cursor &&) noexcept = default;
 Cursor &Cursor::operator=(Cursor &&) noexcept = default;
 
-Table &Cursor::table() const { return *impl_->table; }
+Table &Cursor::table() const
+{
+    return *impl_->table;
+}
 
 int Cursor::setOrder(int tagNumber)
 {
@@ -219,10 +223,19 @@ bool Cursor::setOrder(std::string_view tagName)
     return number != 0;
 }
 
-int Cursor::order() const { return impl_->order; }
+int Cursor::order() const
+{
+    return impl_->order;
+}
 
-void Cursor::setHideDeleted(bool hide) { impl_->hideDeleted = hide; }
-bool Cursor::hideDeleted() const { return impl_->hideDeleted; }
+void Cursor::setHideDeleted(bool hide)
+{
+    impl_->hideDeleted = hide;
+}
+bool Cursor::hideDeleted() const
+{
+    return impl_->hideDeleted;
+}
 
 Status Cursor::setFilter(std::string_view expression)
 {
@@ -240,10 +253,19 @@ Status Cursor::setFilter(std::string_view expression)
     return goTop();
 }
 
-const std::string &Cursor::filter() const { return impl_->filterText; }
+const std::string &Cursor::filter() const
+{
+    return impl_->filterText;
+}
 
-Status Cursor::goTop() { return impl_->top(false); }
-Status Cursor::goBottom() { return impl_->top(true); }
+Status Cursor::goTop()
+{
+    return impl_->top(false);
+}
+Status Cursor::goBottom()
+{
+    return impl_->top(true);
+}
 
 Status Cursor::goTo(std::uint32_t recordNumber)
 {
@@ -367,8 +389,14 @@ Result<std::int64_t> Cursor::skip(std::int64_t n)
     return moved;
 }
 
-bool Cursor::bof() const { return impl_->bof; }
-bool Cursor::eof() const { return impl_->eof; }
+bool Cursor::bof() const
+{
+    return impl_->bof;
+}
+bool Cursor::eof() const
+{
+    return impl_->eof;
+}
 std::uint32_t Cursor::recordNumber() const
 {
     return impl_->recno ? impl_->recno : impl_->table->recordCount() + 1;
@@ -419,10 +447,9 @@ Result<std::uint64_t> Cursor::count()
     // Every record stands once in every tag, so the order does not matter: one pass over the
     // file in record order.
     std::uint64_t n = 0;
-    if (Status s = c.d().dbf.scan(1, records,
-                                  [&](std::uint32_t r, std::string_view image) {
-                                      n += c.visible(image, r) ? 1 : 0;
-                                  });
+    if (Status s = c.d().dbf.scan(
+            1, records,
+            [&](std::uint32_t r, std::string_view image) { n += c.visible(image, r) ? 1 : 0; });
         !s)
         return s;
     return n;
@@ -469,12 +496,22 @@ Result<bool> Cursor::seek(std::string_view key)
     return false;
 }
 
-bool Cursor::found() const { return impl_->found; }
+bool Cursor::found() const
+{
+    return impl_->found;
+}
 
-const Record &Cursor::record() const { return impl_->record; }
-bool Cursor::isDeleted() const { return impl_->recno != 0 && impl_->record.isDeleted(); }
+const Record &Cursor::record() const
+{
+    return impl_->record;
+}
+bool Cursor::isDeleted() const
+{
+    return impl_->recno != 0 && impl_->record.isDeleted();
+}
 
-namespace {
+namespace
+{
 
 Result<std::size_t> fieldOf(const Table &table, std::string_view name)
 {
@@ -541,7 +578,10 @@ Status Cursor::setNumber(std::string_view field, double value)
     return write(copy);
 }
 
-Status Cursor::appendBlank() { return append(impl_->table->blankRecord()); }
+Status Cursor::appendBlank()
+{
+    return append(impl_->table->blankRecord());
+}
 
 Status Cursor::append(const Record &record)
 {

@@ -30,7 +30,8 @@
 #include <string>
 #include <string_view>
 
-namespace xbase {
+namespace xbase
+{
 
 class Table;
 
@@ -41,7 +42,8 @@ struct Bookmark {
     std::string key;
 };
 
-class Cursor {
+class Cursor
+{
 public:
     // The table must outlive the cursor. Starts in record order, deleted records shown, no
     // filter, at the top.

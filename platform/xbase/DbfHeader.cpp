@@ -5,14 +5,16 @@
 #include <algorithm>
 #include <set>
 
-namespace xbase {
+namespace xbase
+{
 
 using cdx::getLe16;
 using cdx::getLe32;
 using cdx::putLe16;
 using cdx::putLe32;
 
-namespace {
+namespace
+{
 
 bool knownVersion(std::uint8_t v)
 {
@@ -93,8 +95,8 @@ Result<DbfHeader> decodeDbfHeader(std::span<const std::uint8_t> bytes, std::uint
         case 'F':
             f.type = FieldType::Numeric;
             if (f.width < 1 || f.width > 20 || f.decimals >= f.width)
-                return damaged(which + " has numeric width " + std::to_string(f.width) +
-                               " with " + std::to_string(f.decimals) + " decimals");
+                return damaged(which + " has numeric width " + std::to_string(f.width) + " with " +
+                               std::to_string(f.decimals) + " decimals");
             break;
         case 'M':
             f.type = FieldType::Memo;
@@ -114,8 +116,8 @@ Result<DbfHeader> decodeDbfHeader(std::span<const std::uint8_t> bytes, std::uint
                 return damaged(which + " is a date with width " + std::to_string(f.width));
             break;
         default:
-            return Status::error(file + ": field " + f.name + " has type '" +
-                                 std::string(1, type) + "', which this engine does not read");
+            return Status::error(file + ": field " + f.name + " has type '" + std::string(1, type) +
+                                 "', which this engine does not read");
         }
         if (!names.insert(f.name).second)
             return damaged("field name " + f.name + " appears twice");
@@ -200,7 +202,8 @@ std::vector<std::uint8_t> encodeDbfHeader(const DbfHeader &h, int year, int mont
 
 } // namespace xbase
 
-namespace xbase {
+namespace xbase
+{
 
 Result<std::uint32_t> decodeMemoReference(std::string_view bytes, std::string_view fileName,
                                           std::uint32_t record)

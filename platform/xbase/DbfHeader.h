@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace dbf {
+namespace dbf
+{
 inline constexpr std::uint8_t kVersionPlain = 0x03;   // FoxPro 2.x, no memo file
 inline constexpr std::uint8_t kVersionFoxMemo = 0xF5; // FoxPro 2.x with an .fpt
 inline constexpr std::uint8_t kVersionVfp = 0x30;     // Visual FoxPro (and 0x31, 0x32)
@@ -65,7 +67,8 @@ void encodeDateAndCount(std::uint8_t *out7, const DbfHeader &header, std::uint32
 
 } // namespace xbase
 
-namespace xbase {
+namespace xbase
+{
 
 // A memo field's stored reference to its first block: ASCII digits right-aligned in 10 bytes
 // (FoxPro 2.x; blanks or leading zeros before them) or 4 bytes little-endian (VFP). 0 is no memo.

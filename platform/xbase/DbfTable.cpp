@@ -4,7 +4,8 @@
 #include <array>
 #include <ctime>
 
-namespace xbase {
+namespace xbase
+{
 
 void todayDate(int &year, int &month, int &day)
 {
@@ -69,11 +70,12 @@ Status DbfTable::refreshCount()
         auto size = file_.size();
         if (!size)
             return size.status();
-        const std::uint64_t needed = header_.headerLength + std::uint64_t(count) * header_.recordLength;
+        const std::uint64_t needed =
+            header_.headerLength + std::uint64_t(count) * header_.recordLength;
         if (needed > *size)
             return Status::error(path() + ": damaged table: " + std::to_string(count) +
-                                 " records need " + std::to_string(needed) + " bytes, the file has " +
-                                 std::to_string(*size));
+                                 " records need " + std::to_string(needed) +
+                                 " bytes, the file has " + std::to_string(*size));
         header_.recordCount = count;
     }
     return Status::ok();
@@ -92,9 +94,9 @@ Status DbfTable::readRecord(std::uint32_t record, std::string &image) const
     if (Status s = checkRecordNumber(record); !s)
         return s;
     image.resize(header_.recordLength);
-    if (Status s = file_.readAt(recordOffset(record),
-                                std::span<std::uint8_t>(
-                                    reinterpret_cast<std::uint8_t *>(image.data()), image.size()));
+    if (Status s = file_.readAt(
+            recordOffset(record),
+            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t *>(image.data()), image.size()));
         !s)
         return s;
     if (image[0] != ' ' && image[0] != '*')
@@ -110,7 +112,8 @@ Status DbfTable::scan(std::uint32_t first, std::uint32_t last,
         return Status::error(path() + ": records " + std::to_string(first) + " to " +
                              std::to_string(last) + " are not all in the table");
     const std::size_t length = header_.recordLength;
-    const std::uint32_t perChunk = static_cast<std::uint32_t>(std::max<std::size_t>(1, (256u << 10) / length));
+    const std::uint32_t perChunk =
+        static_cast<std::uint32_t>(std::max<std::size_t>(1, (256u << 10) / length));
     std::vector<std::uint8_t> chunk;
     for (std::uint32_t r = first; r <= last;) {
         const std::uint32_t n = std::min<std::uint32_t>(perChunk, last - r + 1);
@@ -118,7 +121,8 @@ Status DbfTable::scan(std::uint32_t first, std::uint32_t last,
         if (Status s = file_.readAt(recordOffset(r), chunk); !s)
             return s;
         for (std::uint32_t i = 0; i < n; ++i)
-            visit(r + i, std::string_view(reinterpret_cast<const char *>(chunk.data()) + i * length, length));
+            visit(r + i, std::string_view(reinterpret_cast<const char *>(chunk.data()) + i * length,
+                                          length));
         r += n;
     }
     return Status::ok();
@@ -145,10 +149,10 @@ Status DbfTable::writeRecord(std::uint32_t record, std::string_view image, bool 
         return Status::error(path() + ": record image of " + std::to_string(image.size()) +
                              " bytes, the table's records have " +
                              std::to_string(header_.recordLength));
-    if (Status s = file_.writeAt(recordOffset(record),
-                                 std::span<const std::uint8_t>(
-                                     reinterpret_cast<const std::uint8_t *>(image.data()),
-                                     image.size()));
+    if (Status s =
+            file_.writeAt(recordOffset(record),
+                          std::span<const std::uint8_t>(
+                              reinterpret_cast<const std::uint8_t *>(image.data()), image.size()));
         !s)
         return s;
     return sync ? file_.sync() : Status::ok();
@@ -187,10 +191,10 @@ Result<std::uint32_t> DbfTable::appendRecord(std::string_view image, bool sync)
     // appender would find it where its record goes.
     if (exclusive_)
         bytes.push_back(static_cast<char>(dbf::kEndOfFile));
-    if (Status s = file_.writeAt(recordOffset(record),
-                                 std::span<const std::uint8_t>(
-                                     reinterpret_cast<const std::uint8_t *>(bytes.data()),
-                                     bytes.size()));
+    if (Status s =
+            file_.writeAt(recordOffset(record),
+                          std::span<const std::uint8_t>(
+                              reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size()));
         !s)
         return s;
     // The record's bytes reach the disk before the count that includes them.

@@ -12,16 +12,22 @@
 #include <string>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace dbf {
+namespace dbf
+{
 inline constexpr std::uint64_t kHeaderLockOffset = 0x7FFFFFFE;
 inline constexpr std::uint64_t kFileLockLength = 0x07FFFFFF;
 inline constexpr std::uint64_t kFileLockOffset = kHeaderLockOffset - kFileLockLength;
-inline std::uint64_t recordLockOffset(std::uint32_t record) { return kHeaderLockOffset - record; }
+inline std::uint64_t recordLockOffset(std::uint32_t record)
+{
+    return kHeaderLockOffset - record;
+}
 } // namespace dbf
 
-class DbfTable {
+class DbfTable
+{
 public:
     DbfTable() = default;
 
@@ -42,8 +48,9 @@ public:
     Status readRecord(std::uint32_t record, std::string &image) const;
     Result<bool> readDeletedFlag(std::uint32_t record) const;
     // Hands records first..last (images) to `visit` in file order, reading in large chunks.
-    Status scan(std::uint32_t first, std::uint32_t last,
-                const std::function<void(std::uint32_t record, std::string_view image)> &visit) const;
+    Status
+    scan(std::uint32_t first, std::uint32_t last,
+         const std::function<void(std::uint32_t record, std::string_view image)> &visit) const;
     // Rewrites an existing record.
     Status writeRecord(std::uint32_t record, std::string_view image, bool sync);
     Status writeDeletedFlag(std::uint32_t record, bool deleted, bool sync);

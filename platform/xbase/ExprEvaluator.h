@@ -6,7 +6,8 @@
 
 #include <string_view>
 
-namespace xbase {
+namespace xbase
+{
 
 std::string_view evalCharacters(const ExprTree &tree, std::size_t node, const ExprRecord &record,
                                 char *at);

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <limits>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 constexpr ExprType C = ExprType::Character;
 constexpr ExprType N = ExprType::Numeric;
@@ -129,4 +131,3 @@ void sizeExprCall(ExprNode &call, std::span<const ExprNode> nodes)
 }
 
 } // namespace xbase
-

@@ -7,7 +7,8 @@
 #include <span>
 #include <string_view>
 
-namespace xbase {
+namespace xbase
+{
 
 struct ExprFunctionInfo {
     ExprFunc func;

@@ -5,12 +5,20 @@
 #include <charconv>
 #include <cmath>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
-bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 // Dotted words: .T. .F. .Y. .N. .AND. .OR. .NOT.
 bool dottedKind(std::string_view word, ExprTokenKind &kind)
 {
@@ -65,9 +73,10 @@ Result<std::vector<ExprToken>> tokenizeExpression(std::string_view text)
             const char close = c == '[' ? ']' : c;
             const std::size_t end = text.find(close, start + 1);
             if (end == std::string_view::npos)
-                return exprError(text, "string literal without its closing " + std::string(1, close),
-                                 start);
-            tokens.push_back({ExprTokenKind::String, start, text.substr(start + 1, end - start - 1), 0});
+                return exprError(
+                    text, "string literal without its closing " + std::string(1, close), start);
+            tokens.push_back(
+                {ExprTokenKind::String, start, text.substr(start + 1, end - start - 1), 0});
             i = end + 1;
         } else if (isDigit(c) || (c == '.' && i + 1 < n && isDigit(text[i + 1]))) {
             std::size_t end = start;
@@ -83,7 +92,8 @@ Result<std::vector<ExprToken>> tokenizeExpression(std::string_view text)
             const auto parsed = std::from_chars(text.data() + start, text.data() + end, value);
             if (parsed.ec != std::errc() || !std::isfinite(value))
                 return exprError(text, "number out of range", start);
-            tokens.push_back({ExprTokenKind::Number, start, text.substr(start, end - start), value});
+            tokens.push_back(
+                {ExprTokenKind::Number, start, text.substr(start, end - start), value});
             i = end;
         } else if (isLetter(c)) {
             std::size_t end = start;
@@ -95,17 +105,28 @@ Result<std::vector<ExprToken>> tokenizeExpression(std::string_view text)
             while (end < n && isLetter(text[end]))
                 ++end;
             ExprTokenKind kind;
-            if (end >= n || text[end] != '.' || !dottedKind(text.substr(start + 1, end - start - 1), kind))
+            if (end >= n || text[end] != '.' ||
+                !dottedKind(text.substr(start + 1, end - start - 1), kind))
                 return exprError(text, "unknown operator beginning with '.'", start);
             add(kind, start, end + 1 - start);
         } else {
             const char next = i + 1 < n ? text[i + 1] : '\0';
             switch (c) {
-            case '(': add(ExprTokenKind::LeftParen, start, 1); break;
-            case ')': add(ExprTokenKind::RightParen, start, 1); break;
-            case ',': add(ExprTokenKind::Comma, start, 1); break;
-            case '+': add(ExprTokenKind::Plus, start, 1); break;
-            case '#': add(ExprTokenKind::NotEqual, start, 1); break;
+            case '(':
+                add(ExprTokenKind::LeftParen, start, 1);
+                break;
+            case ')':
+                add(ExprTokenKind::RightParen, start, 1);
+                break;
+            case ',':
+                add(ExprTokenKind::Comma, start, 1);
+                break;
+            case '+':
+                add(ExprTokenKind::Plus, start, 1);
+                break;
+            case '#':
+                add(ExprTokenKind::NotEqual, start, 1);
+                break;
             case '=':
                 if (next == '=')
                     add(ExprTokenKind::ExactEqual, start, 2);

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <optional>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 // Scratch beyond this is refused: no sensible key or filter needs it, and a hostile text
 // must not make us allocate without bound.
@@ -18,13 +20,17 @@ constexpr std::size_t maxScratch = std::size_t(1) << 20;
 std::string describe(const ExprToken &token)
 {
     switch (token.kind) {
-    case ExprTokenKind::End: return "end of expression";
-    case ExprTokenKind::String: return "string literal";
-    default: return "'" + std::string(token.text) + "'";
+    case ExprTokenKind::End:
+        return "end of expression";
+    case ExprTokenKind::String:
+        return "string literal";
+    default:
+        return "'" + std::string(token.text) + "'";
     }
 }
 
-class Parser {
+class Parser
+{
 public:
     Parser(std::string_view text, std::span<const ExprField> schema, std::vector<ExprToken> tokens)
         : text_(text), schema_(schema), tokens_(std::move(tokens))
@@ -85,10 +91,14 @@ private:
     };
 
     Index parseOr() { return parseChain(ExprTokenKind::Or, ExprOp::Or, ".OR.", &Parser::parseAnd); }
-    Index parseAnd() { return parseChain(ExprTokenKind::And, ExprOp::And, ".AND.", &Parser::parseNot); }
+    Index parseAnd()
+    {
+        return parseChain(ExprTokenKind::And, ExprOp::And, ".AND.", &Parser::parseNot);
+    }
 
     // A run of one logical operator becomes one node, so a long run costs no depth.
-    Index parseChain(ExprTokenKind kind, ExprOp op, std::string_view name, Index (Parser::*operand)())
+    Index parseChain(ExprTokenKind kind, ExprOp op, std::string_view name,
+                     Index (Parser::*operand)())
     {
         const std::size_t start = peek().position;
         Index first = (this->*operand)();
@@ -105,7 +115,8 @@ private:
             if (!next)
                 return next;
             chain.args.push_back(*next);
-            if (node(*next).type != ExprType::Logical || node(chain.args.front()).type != ExprType::Logical)
+            if (node(*next).type != ExprType::Logical ||
+                node(chain.args.front()).type != ExprType::Logical)
                 return fail(std::string(name) + " needs logical operands, not " +
                                 exprTypeName(node(chain.args.front()).type) + " and " +
                                 exprTypeName(node(*next).type),
@@ -142,14 +153,29 @@ private:
     static bool comparison(ExprTokenKind kind, ExprCompare &compare)
     {
         switch (kind) {
-        case ExprTokenKind::Equal: compare = ExprCompare::Equal; return true;
-        case ExprTokenKind::ExactEqual: compare = ExprCompare::Equal; return true;
-        case ExprTokenKind::NotEqual: compare = ExprCompare::NotEqual; return true;
-        case ExprTokenKind::Less: compare = ExprCompare::Less; return true;
-        case ExprTokenKind::LessEqual: compare = ExprCompare::LessEqual; return true;
-        case ExprTokenKind::Greater: compare = ExprCompare::Greater; return true;
-        case ExprTokenKind::GreaterEqual: compare = ExprCompare::GreaterEqual; return true;
-        default: return false;
+        case ExprTokenKind::Equal:
+            compare = ExprCompare::Equal;
+            return true;
+        case ExprTokenKind::ExactEqual:
+            compare = ExprCompare::Equal;
+            return true;
+        case ExprTokenKind::NotEqual:
+            compare = ExprCompare::NotEqual;
+            return true;
+        case ExprTokenKind::Less:
+            compare = ExprCompare::Less;
+            return true;
+        case ExprTokenKind::LessEqual:
+            compare = ExprCompare::LessEqual;
+            return true;
+        case ExprTokenKind::Greater:
+            compare = ExprCompare::Greater;
+            return true;
+        case ExprTokenKind::GreaterEqual:
+            compare = ExprCompare::GreaterEqual;
+            return true;
+        default:
+            return false;
         }
     }
 
@@ -200,9 +226,10 @@ private:
                 return next;
             const ExprType nt = node(*next).type;
             if (nt != sum.type || sum.type == ExprType::Logical)
-                return fail(std::string("operator + needs two character or two numeric operands, not ") +
-                                exprTypeName(sum.type) + " and " + exprTypeName(nt),
-                            opToken.position);
+                return fail(
+                    std::string("operator + needs two character or two numeric operands, not ") +
+                        exprTypeName(sum.type) + " and " + exprTypeName(nt),
+                    opToken.position);
             sum.args.push_back(*next);
         }
         if (sum.op == ExprOp::Concat) {
@@ -213,8 +240,8 @@ private:
                 sum.fixed = sum.fixed && node(arg).fixed;
             }
             if (sum.length > exprMaxCharacterLength)
-                return fail("character value longer than " + std::to_string(exprMaxCharacterLength) +
-                                " bytes",
+                return fail("character value longer than " +
+                                std::to_string(exprMaxCharacterLength) + " bytes",
                             sum.position);
             // The operands are built after the result's own bytes.
             sum.scratch = sum.length + maxChildScratch(sum);
@@ -287,17 +314,26 @@ private:
             n.fieldType = asciiUpper(f.type);
             n.length = static_cast<std::size_t>(std::max(f.width, 0));
             switch (n.fieldType) {
-            case 'C': n.type = ExprType::Character; break;
-            case 'N': n.type = ExprType::Numeric; break;
-            case 'L': n.type = ExprType::Logical; break;
+            case 'C':
+                n.type = ExprType::Character;
+                break;
+            case 'N':
+                n.type = ExprType::Numeric;
+                break;
+            case 'L':
+                n.type = ExprType::Logical;
+                break;
             case 'M':
-                return fail("memo field " + std::string(token.text) + " cannot be used in an expression",
+                return fail("memo field " + std::string(token.text) +
+                                " cannot be used in an expression",
                             token.position);
             case 'D':
-                return fail("date field " + std::string(token.text) + " is not supported in expressions",
+                return fail("date field " + std::string(token.text) +
+                                " is not supported in expressions",
                             token.position);
             default:
-                return fail("field " + std::string(token.text) + " has a type expressions do not read",
+                return fail("field " + std::string(token.text) +
+                                " has a type expressions do not read",
                             token.position);
             }
             if (n.length > exprMaxCharacterLength)
@@ -328,7 +364,8 @@ private:
                 if (!arg)
                     return arg;
                 const std::size_t argNumber = call.args.size();
-                if (argNumber < std::size_t(info->maxArgs) && node(*arg).type != info->argTypes[argNumber])
+                if (argNumber < std::size_t(info->maxArgs) &&
+                    node(*arg).type != info->argTypes[argNumber])
                     return fail("argument " + std::to_string(argNumber + 1) + " of " +
                                     std::string(info->name) + " must be " +
                                     exprTypeName(info->argTypes[argNumber]) + ", not " +
@@ -347,9 +384,10 @@ private:
         take();
         const int count = static_cast<int>(call.args.size());
         if (count < info->minArgs || count > info->maxArgs) {
-            std::string takes = info->minArgs == info->maxArgs
-                                    ? std::to_string(info->minArgs)
-                                    : std::to_string(info->minArgs) + " to " + std::to_string(info->maxArgs);
+            std::string takes =
+                info->minArgs == info->maxArgs
+                    ? std::to_string(info->minArgs)
+                    : std::to_string(info->minArgs) + " to " + std::to_string(info->maxArgs);
             return fail(std::string(info->name) + " takes " + takes + " argument" +
                             (info->maxArgs == 1 ? "" : "s") + ", not " + std::to_string(count),
                         name.position);
@@ -364,9 +402,15 @@ private:
         const std::size_t children = maxChildScratch(call);
         switch (call.func) {
         case ExprFunc::Upper:
-        case ExprFunc::Lower: call.scratch = call.length + children; break;
-        case ExprFunc::Str: call.scratch = std::max(call.length, children); break;
-        default: call.scratch = children; break;
+        case ExprFunc::Lower:
+            call.scratch = call.length + children;
+            break;
+        case ExprFunc::Str:
+            call.scratch = std::max(call.length, children);
+            break;
+        default:
+            call.scratch = children;
+            break;
         }
         return add(std::move(call));
     }

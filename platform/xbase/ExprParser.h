@@ -6,7 +6,8 @@
 #include <span>
 #include <string_view>
 
-namespace xbase {
+namespace xbase
+{
 
 // Deeper nesting of parentheses, calls and .NOT. than this is refused, so that neither the
 // parser nor the evaluator can run out of stack.

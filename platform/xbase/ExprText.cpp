@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-namespace xbase {
+namespace xbase
+{
 
 int compareNonExact(std::string_view left, std::string_view right)
 {
@@ -90,7 +91,10 @@ bool beginsName(std::string_view name, std::string_view text)
     return true;
 }
 
-bool sameName(std::string_view a, std::string_view b) { return a.size() == b.size() && beginsName(a, b); }
+bool sameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && beginsName(a, b);
+}
 
 std::string_view trimRight(std::string_view text)
 {

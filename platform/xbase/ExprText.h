@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
-namespace xbase {
+namespace xbase
+{
 
 // Non-exact comparison: left compared over right's length, a shorter left counting as padded
 // with blanks. Negative, zero or positive like memcmp, on unsigned bytes.
@@ -22,8 +23,14 @@ inline constexpr int strDefaultWidth = 10;
 void xbaseStr(double value, int width, int decimals, char *out);
 
 // ASCII only: names are ASCII, and UPPER/LOWER leave other bytes alone (no code page here).
-inline char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
-inline char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+inline char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+inline char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
 // Whether text, regardless of case, is the first text.size() characters of name.
 bool beginsName(std::string_view name, std::string_view text);
 bool sameName(std::string_view a, std::string_view b);

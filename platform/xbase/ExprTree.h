@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
 enum class ExprOp : std::uint8_t {
     Field,
@@ -52,14 +53,14 @@ struct ExprNode {
     ExprCompare compare = ExprCompare::Equal;
     ExprFunc func = ExprFunc::Upper;
     char fieldType = 'C';
-    std::size_t position = 0;  // where the node starts in the text, for messages
-    std::size_t field = 0;     // Field: index in the schema
-    std::size_t length = 0;    // character nodes: the most bytes of a value
-    bool fixed = true;         // character nodes: every value has exactly length bytes
-    std::size_t scratch = 0;   // bytes of scratch the evaluation of this node may use
-    double number = 0;         // Number
-    bool boolean = false;      // Boolean
-    std::string text;          // Text
+    std::size_t position = 0; // where the node starts in the text, for messages
+    std::size_t field = 0;    // Field: index in the schema
+    std::size_t length = 0;   // character nodes: the most bytes of a value
+    bool fixed = true;        // character nodes: every value has exactly length bytes
+    std::size_t scratch = 0;  // bytes of scratch the evaluation of this node may use
+    double number = 0;        // Number
+    bool boolean = false;     // Boolean
+    std::string text;         // Text
     std::vector<std::size_t> args;
 };
 

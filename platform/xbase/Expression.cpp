@@ -8,7 +8,8 @@
 #include <cassert>
 #include <cstring>
 
-namespace xbase {
+namespace xbase
+{
 
 ExprRawRecord::ExprRawRecord(std::span<const ExprField> schema)
 {
@@ -37,9 +38,12 @@ std::string_view ExprRawRecord::fieldBytes(std::size_t fieldIndex) const
 const char *exprTypeName(ExprType type)
 {
     switch (type) {
-    case ExprType::Character: return "character";
-    case ExprType::Numeric: return "numeric";
-    case ExprType::Logical: return "logical";
+    case ExprType::Character:
+        return "character";
+    case ExprType::Numeric:
+        return "numeric";
+    case ExprType::Logical:
+        return "logical";
     }
     return "unknown";
 }
@@ -80,9 +84,9 @@ Result<Expression> Expression::compileFilter(std::string_view text,
 {
     auto compiled = compile(text, schema);
     if (compiled && compiled->type() != ExprType::Logical)
-        return exprError(text,
-                         std::string("a filter must be logical, not ") + exprTypeName(compiled->type()),
-                         0);
+        return exprError(
+            text, std::string("a filter must be logical, not ") + exprTypeName(compiled->type()),
+            0);
     return compiled;
 }
 
@@ -105,10 +109,22 @@ Result<Expression> Expression::compileKey(std::string_view text, std::span<const
     return compiled;
 }
 
-const std::string &Expression::text() const { return tree_->text; }
-ExprType Expression::type() const { return tree_->nodes[tree_->root].type; }
-int Expression::length() const { return static_cast<int>(tree_->nodes[tree_->root].length); }
-bool Expression::fixedLength() const { return tree_->nodes[tree_->root].fixed; }
+const std::string &Expression::text() const
+{
+    return tree_->text;
+}
+ExprType Expression::type() const
+{
+    return tree_->nodes[tree_->root].type;
+}
+int Expression::length() const
+{
+    return static_cast<int>(tree_->nodes[tree_->root].length);
+}
+bool Expression::fixedLength() const
+{
+    return tree_->nodes[tree_->root].fixed;
+}
 
 bool Expression::isTrue(const ExprRecord &record) const
 {

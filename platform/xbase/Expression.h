@@ -37,7 +37,8 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
 // One field of the table the expression reads, in record order.
 struct ExprField {
@@ -49,7 +50,8 @@ struct ExprField {
 
 // The record an expression is evaluated against. fieldBytes(i) is the raw stored bytes of the
 // i-th field of the schema the expression was compiled with (width bytes, as in the .dbf).
-class ExprRecord {
+class ExprRecord
+{
 public:
     virtual std::string_view fieldBytes(std::size_t fieldIndex) const = 0;
     virtual std::uint32_t recordNumber() const = 0;
@@ -60,7 +62,8 @@ protected:
 };
 
 // An ExprRecord over a .dbf record image (deletion flag byte, then the fields in order).
-class ExprRawRecord final : public ExprRecord {
+class ExprRawRecord final : public ExprRecord
+{
 public:
     explicit ExprRawRecord(std::span<const ExprField> schema);
     // The view must stay valid while the record is evaluated; a short image gives short fields.
@@ -82,7 +85,8 @@ const char *exprTypeName(ExprType type); // "character", "numeric", "logical"
 
 struct ExprTree; // the compiled tree, defined where it is built
 
-class Expression {
+class Expression
+{
 public:
     // The longest key a compound index tag holds.
     static constexpr int maxIndexKeyLength = 240;

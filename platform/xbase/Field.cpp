@@ -2,11 +2,16 @@
 
 #include <cctype>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
+bool isNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
 bool isNameChar(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';

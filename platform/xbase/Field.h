@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
 enum class FieldType : char {
     Character = 'C',

@@ -9,16 +9,22 @@
 #include <thread>
 #include <unistd.h>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
-std::string reason(int error) { return std::strerror(error); }
+std::string reason(int error)
+{
+    return std::strerror(error);
+}
 
 Status rangeLock(int fd, const std::string &path, short type, std::uint64_t offset,
                  std::uint64_t length, File::Wait wait)
 {
-    struct flock lock {};
+    struct flock lock {
+    };
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = static_cast<off_t>(offset);
@@ -40,7 +46,10 @@ Status rangeLock(int fd, const std::string &path, short type, std::uint64_t offs
 
 } // namespace
 
-File::~File() { close(); }
+File::~File()
+{
+    close();
+}
 
 File::File(File &&other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
 {
@@ -67,7 +76,8 @@ Result<File> File::open(const std::string &path, OpenMode mode)
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return Status::error(path + ": cannot open: " + reason(errno));
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
         return Status::error(path + ": not a regular file");
@@ -87,8 +97,7 @@ Result<File> File::openLocked(const std::string &path, LockMode mode)
 
 Result<File> File::create(const std::string &path, bool truncateExisting)
 {
-    const int flags =
-        O_RDWR | O_CREAT | O_CLOEXEC | (truncateExisting ? O_TRUNC : O_EXCL);
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | (truncateExisting ? O_TRUNC : O_EXCL);
     int fd;
     do
         fd = ::open(path.c_str(), flags, 0666);
@@ -128,8 +137,8 @@ Status File::readAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const
         return got.status();
     if (*got != buffer.size())
         return Status::error(path_ + ": file ends at " + std::to_string(offset + *got) +
-                             ", expected " + std::to_string(buffer.size()) +
-                             " bytes at offset " + std::to_string(offset));
+                             ", expected " + std::to_string(buffer.size()) + " bytes at offset " +
+                             std::to_string(offset));
     return Status::ok();
 }
 
@@ -163,7 +172,8 @@ Status File::writeAt(std::uint64_t offset, std::span<const std::byte> data)
 
 Result<std::uint64_t> File::size() const
 {
-    struct stat st {};
+    struct stat st {
+    };
     if (::fstat(fd_, &st) != 0)
         return systemError("cannot read size");
     return static_cast<std::uint64_t>(st.st_size);
@@ -274,7 +284,10 @@ RangeLock &RangeLock::operator=(RangeLock &&other) noexcept
     return *this;
 }
 
-RangeLock::~RangeLock() { release(); }
+RangeLock::~RangeLock()
+{
+    release();
+}
 
 void RangeLock::release()
 {

@@ -19,9 +19,11 @@
 #include <span>
 #include <string>
 
-namespace xbase {
+namespace xbase
+{
 
-class File {
+class File
+{
 public:
     enum class OpenMode { ReadOnly, ReadWrite };
     enum class LockMode { Shared, Exclusive };
@@ -92,7 +94,8 @@ inline File::LockMode openModeLock(bool exclusive)
 }
 
 // Holds a byte-range lock for a scope; releases it on destruction.
-class RangeLock {
+class RangeLock
+{
 public:
     RangeLock() = default;
     static Result<RangeLock> take(File &file, std::uint64_t offset, std::uint64_t length,
@@ -109,7 +112,9 @@ public:
 
 private:
     RangeLock(File *file, std::uint64_t offset, std::uint64_t length)
-        : file_(file), offset_(offset), length_(length) {}
+        : file_(file), offset_(offset), length_(length)
+    {
+    }
     File *file_ = nullptr;
     std::uint64_t offset_ = 0;
     std::uint64_t length_ = 0;

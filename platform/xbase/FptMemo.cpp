@@ -5,16 +5,21 @@
 #include <array>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
 using cdx::getBe32;
 using cdx::putBe32;
 
-namespace {
+namespace
+{
 
 constexpr std::uint64_t kLockOffset = 0;
 
-std::uint16_t getBe16(const std::uint8_t *p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
+std::uint16_t getBe16(const std::uint8_t *p)
+{
+    return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
+}
 
 std::uint64_t blocksFor(std::uint64_t length, std::uint32_t blockSize)
 {
@@ -105,9 +110,9 @@ Result<std::string> FptMemo::read(std::uint32_t block)
     if (!run)
         return run.status();
     std::string text(run->length, '\0');
-    if (Status s = file_.readAt(run->start + 8, std::span<std::uint8_t>(
-                                                    reinterpret_cast<std::uint8_t *>(text.data()),
-                                                    text.size()));
+    if (Status s = file_.readAt(
+            run->start + 8,
+            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t *>(text.data()), text.size()));
         !s)
         return s;
     return text;

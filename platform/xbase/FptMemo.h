@@ -14,15 +14,18 @@
 #include <string>
 #include <string_view>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace fpt {
+namespace fpt
+{
 inline constexpr std::uint32_t kHeaderSize = 512;
 inline constexpr std::uint32_t kDefaultBlockSize = 64;
 inline constexpr std::uint32_t kTypeText = 1;
 } // namespace fpt
 
-class FptMemo {
+class FptMemo
+{
 public:
     FptMemo() = default;
     // Writes an empty memo file (block size 64, next free block 8). Fails if it exists unless

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <queue>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 std::uint32_t getBe32(const char *p)
 {
@@ -101,7 +103,8 @@ Status KeySorter::spill()
     if (fseeko(spillFile_, static_cast<off_t>(spillEnd_), SEEK_SET) != 0)
         return ioError("seek in");
     for (std::uint32_t i : order)
-        if (std::fwrite(buffer_.data() + std::size_t(i) * entrySize_, entrySize_, 1, spillFile_) != 1)
+        if (std::fwrite(buffer_.data() + std::size_t(i) * entrySize_, entrySize_, 1, spillFile_) !=
+            1)
             return ioError("write");
     runs_.push_back({spillEnd_, order.size()});
     spillEnd_ += order.size() * entrySize_;

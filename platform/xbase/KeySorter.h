@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
-class KeySorter {
+class KeySorter
+{
 public:
     static constexpr std::size_t kDefaultMemoryBudget = 16u << 20;
 

@@ -5,9 +5,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 std::size_t nameStart(const std::string &path)
 {
@@ -26,7 +28,8 @@ std::size_t extensionStart(const std::string &path)
 
 bool fileExists(const std::string &path)
 {
-    struct stat st {};
+    struct stat st {
+    };
     return ::stat(path.c_str(), &st) == 0;
 }
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-namespace xbase {
+namespace xbase
+{
 
 // `path` itself when it exists or no entry of its directory matches it regardless of case;
 // else the matching entry's path.

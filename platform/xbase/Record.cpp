@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 std::string_view trimRight(std::string_view s)
 {

@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
-class Record {
+class Record
+{
 public:
     Record() = default;
     // A blank record (all blanks, not deleted) of the given layout, number 0 (not yet stored).

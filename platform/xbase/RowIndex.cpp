@@ -2,11 +2,16 @@
 
 #include "platform/xbase/Table.h"
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
-std::uint64_t distance(std::uint64_t a, std::uint64_t b) { return a > b ? a - b : b - a; }
+std::uint64_t distance(std::uint64_t a, std::uint64_t b)
+{
+    return a > b ? a - b : b - a;
+}
 
 } // namespace
 
@@ -83,9 +88,9 @@ Result<bool> RowIndex::goToRow(std::uint64_t row)
             if (distance(below->first, row) < distance(from, row))
                 from = below->first, mark = &below->second;
         }
-        Status placed = mark                  ? cursor_.goToBookmark(*mark)
-                        : from == 0           ? cursor_.goTop()
-                                              : cursor_.goBottom();
+        Status placed = mark        ? cursor_.goToBookmark(*mark)
+                        : from == 0 ? cursor_.goTop()
+                                    : cursor_.goBottom();
         if (!placed)
             return placed;
         if (mark && (cursor_.eof() || cursor_.recordNumber() != mark->recordNumber)) {

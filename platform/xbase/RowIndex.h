@@ -17,9 +17,11 @@
 #include <map>
 #include <optional>
 
-namespace xbase {
+namespace xbase
+{
 
-class RowIndex {
+class RowIndex
+{
 public:
     explicit RowIndex(Cursor &cursor, std::uint32_t stride = 256);
 

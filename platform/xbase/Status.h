@@ -6,9 +6,11 @@
 #include <string>
 #include <utility>
 
-namespace xbase {
+namespace xbase
+{
 
-class [[nodiscard]] Status {
+class [[nodiscard]] Status
+{
 public:
     Status() = default;
     static Status ok() { return {}; }
@@ -25,7 +27,8 @@ private:
 };
 
 // A value or the Status that says why there is none.
-template <typename T> class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result
+{
 public:
     Result(T value) : value_(std::move(value)) {}
     Result(Status failure) : status_(std::move(failure)) {}

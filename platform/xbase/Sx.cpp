@@ -6,9 +6,11 @@
 #include <optional>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 struct PendingTable {
     std::string file;
@@ -29,7 +31,10 @@ std::string &lastError()
     return message;
 }
 
-std::string text(const char *s) { return s ? std::string(s) : std::string(); }
+std::string text(const char *s)
+{
+    return s ? std::string(s) : std::string();
+}
 
 int fail(const std::string &message)
 {
@@ -37,7 +42,10 @@ int fail(const std::string &message)
     return 0;
 }
 
-int fail(const Status &status) { return fail(status.message()); }
+int fail(const Status &status)
+{
+    return fail(status.message());
+}
 
 int succeed(int result = 1)
 {
@@ -45,7 +53,10 @@ int succeed(int result = 1)
     return result;
 }
 
-WorkAreas &areas() { return WorkAreas::process(); }
+WorkAreas &areas()
+{
+    return WorkAreas::process();
+}
 
 Cursor *currentCursor()
 {
@@ -55,7 +66,10 @@ Cursor *currentCursor()
     return cursor;
 }
 
-int done(const Status &status) { return status ? succeed() : fail(status); }
+int done(const Status &status)
+{
+    return status ? succeed() : fail(status);
+}
 
 } // namespace
 
@@ -337,6 +351,9 @@ int SX_DELETED()
     return cursor && cursor->isDeleted() ? 1 : 0;
 }
 
-std::string SX_LASTERROR() { return lastError(); }
+std::string SX_LASTERROR()
+{
+    return lastError();
+}
 
 } // namespace xbase

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <string>
 
-namespace xbase {
+namespace xbase
+{
 
 inline constexpr int SX_ENGINE_FOX = 2;
 inline constexpr int SX_READWRITE = 0;

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace {
+namespace
+{
 
 // Index changes an exclusive user with deferred sync gathers before writing them out. Their
 // changed pages stay in memory until then: a few hundred kilobytes at most.
@@ -48,8 +50,14 @@ Result<bool> Table::Impl::indexCacheCurrent()
     return index->pager().upToDate();
 }
 
-Result<RangeLock> Table::Impl::lockIndexForRead() { return lockIndex(File::LockMode::Shared); }
-Result<RangeLock> Table::Impl::lockIndexForWrite() { return lockIndex(File::LockMode::Exclusive); }
+Result<RangeLock> Table::Impl::lockIndexForRead()
+{
+    return lockIndex(File::LockMode::Shared);
+}
+Result<RangeLock> Table::Impl::lockIndexForWrite()
+{
+    return lockIndex(File::LockMode::Exclusive);
+}
 
 Status Table::Impl::commitIndex()
 {
@@ -81,9 +89,10 @@ Status Table::Impl::compileKeys()
         if (!key)
             return Status::error(indexPath + ": tag " + tag.name + ": " + key.message());
         if (key->length() != tag.keyLength)
-            return Status::error(indexPath + ": damaged index: tag " + tag.name + " has key length " +
-                                 std::to_string(tag.keyLength) + " but its expression \"" +
-                                 tag.keyExpression + "\" gives " + std::to_string(key->length()));
+            return Status::error(indexPath + ": damaged index: tag " + tag.name +
+                                 " has key length " + std::to_string(tag.keyLength) +
+                                 " but its expression \"" + tag.keyExpression + "\" gives " +
+                                 std::to_string(key->length()));
         if (!tag.forExpression.empty())
             return Status::error(indexPath + ": tag " + tag.name +
                                  " has a FOR condition, which this engine does not maintain");
@@ -117,9 +126,9 @@ Result<std::uint32_t> Table::Impl::memoBlock(std::string_view image, std::size_t
                                              std::uint32_t record) const
 {
     const FieldInfo &f = (*layout)[field];
-    return decodeMemoReference(image.substr(static_cast<std::size_t>(f.offset),
-                                            static_cast<std::size_t>(f.width)),
-                               path, record);
+    return decodeMemoReference(
+        image.substr(static_cast<std::size_t>(f.offset), static_cast<std::size_t>(f.width)), path,
+        record);
 }
 
 Status Table::Impl::storeMemos(const Record &record, std::string &image, std::string_view oldImage)
@@ -138,8 +147,8 @@ Status Table::Impl::storeMemos(const Record &record, std::string &image, std::st
         if (!block)
             return block.status();
         const FieldInfo &f = (*layout)[field];
-        encodeMemoReference(*block, std::span<char>(image.data() + f.offset,
-                                                    static_cast<std::size_t>(f.width)));
+        encodeMemoReference(
+            *block, std::span<char>(image.data() + f.offset, static_cast<std::size_t>(f.width)));
     }
     return Status::ok();
 }
@@ -213,8 +222,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
         impl->indexFile = std::make_unique<File>(std::move(*file));
         auto lock = RangeLock();
         if (!exclusive) {
-            auto taken = RangeLock::take(*impl->indexFile, cdx::kIndexLockOffset, 1,
-                                         File::LockMode::Shared);
+            auto taken =
+                RangeLock::take(*impl->indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Shared);
             if (!taken)
                 return taken.status();
             lock = std::move(*taken);
@@ -231,16 +240,34 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
 
 // --- facts -------------------------------------------------------------------------------------
 
-const std::string &Table::path() const { return impl_->path; }
-const std::string &Table::indexPath() const { return impl_->indexPath; }
-ShareMode Table::shareMode() const { return impl_->mode; }
-const std::vector<FieldInfo> &Table::fields() const { return *impl_->layout; }
+const std::string &Table::path() const
+{
+    return impl_->path;
+}
+const std::string &Table::indexPath() const
+{
+    return impl_->indexPath;
+}
+ShareMode Table::shareMode() const
+{
+    return impl_->mode;
+}
+const std::vector<FieldInfo> &Table::fields() const
+{
+    return *impl_->layout;
+}
 std::optional<std::size_t> Table::fieldIndex(std::string_view name) const
 {
     return findField(*impl_->layout, name);
 }
-int Table::recordLength() const { return impl_->dbf.header().recordLength; }
-std::uint32_t Table::recordCount() const { return impl_->dbf.recordCount(); }
+int Table::recordLength() const
+{
+    return impl_->dbf.header().recordLength;
+}
+std::uint32_t Table::recordCount() const
+{
+    return impl_->dbf.recordCount();
+}
 
 Status Table::refresh()
 {
@@ -252,7 +279,10 @@ Status Table::refresh()
 
 // --- records -----------------------------------------------------------------------------------
 
-Record Table::blankRecord() const { return Record(impl_->layout, recordLength()); }
+Record Table::blankRecord() const
+{
+    return Record(impl_->layout, recordLength());
+}
 
 Result<Record> Table::read(std::uint32_t recordNumber) const
 {
@@ -320,8 +350,8 @@ Result<std::uint32_t> Table::append(const Record &record)
         auto copy = d.memo->write(*text, 0, d.syncEach());
         if (!copy)
             return copy.status();
-        encodeMemoReference(*copy, std::span<char>(image.data() + f.offset,
-                                                   static_cast<std::size_t>(f.width)));
+        encodeMemoReference(
+            *copy, std::span<char>(image.data() + f.offset, static_cast<std::size_t>(f.width)));
     }
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
@@ -416,7 +446,8 @@ int Table::tagNumber(std::string_view name) const
     return found ? static_cast<int>(*found) : 0;
 }
 
-namespace {
+namespace
+{
 
 // Reads every record once and feeds each tag's sorter.
 Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
@@ -482,7 +513,8 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
                              " exists already");
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
-    auto tagNo = d.index->addTag(name, keyExpression, "", static_cast<std::uint16_t>(key->length()));
+    auto tagNo =
+        d.index->addTag(name, keyExpression, "", static_cast<std::uint16_t>(key->length()));
     if (!tagNo)
         return d.finishIndexChange(withFile(d.indexPath, tagNo.status()));
     d.keys.push_back(std::move(*key));
@@ -522,8 +554,8 @@ Status Table::reindex()
         sorters.push_back(std::make_unique<KeySorter>(static_cast<std::size_t>(key.length())));
     if (Status s = sortAllKeys(d, sorters); !s)
         return s;
-    Status result = d.index->rebuild(
-        d.dbf.recordCount(), [&](std::size_t tagNo, cdx::BulkBuilder &builder) {
+    Status result =
+        d.index->rebuild(d.dbf.recordCount(), [&](std::size_t tagNo, cdx::BulkBuilder &builder) {
             return sorters[tagNo - 1]->drain(
                 [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
         });
@@ -561,7 +593,8 @@ Status Table::pack()
     return reindex();
 }
 
-namespace {
+namespace
+{
 
 // Every record's deletion flag and memo references readable, and no two records' memos sharing
 // a block.
@@ -583,8 +616,9 @@ Status checkRecordsAndMemos(Table::Impl &d)
         if (!failure)
             return;
         if (image[0] != ' ' && image[0] != '*') {
-            failure = Status::error(d.path + ": damaged table: record " + std::to_string(r) +
-                                    " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+            failure =
+                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
             return;
         }
         for (std::size_t field : memoFields) {
@@ -606,7 +640,8 @@ Status checkRecordsAndMemos(Table::Impl &d)
         return scanned;
     if (!failure)
         return failure;
-    std::sort(uses.begin(), uses.end(), [](const Use &a, const Use &b) { return a.first < b.first; });
+    std::sort(uses.begin(), uses.end(),
+              [](const Use &a, const Use &b) { return a.first < b.first; });
     for (std::size_t i = 1; i < uses.size(); ++i)
         if (uses[i - 1].first + uses[i - 1].blocks > uses[i].first)
             return Status::error(d.memoPath + ": damaged memo file: records " +
@@ -643,8 +678,9 @@ Status Table::checkIntegrity() const
             d.keyOf(tag, image, at.recno, key);
             if (key != at.key)
                 return Status::error(d.indexPath + ": tag " + d.index->tagInfo(tag).name +
-                                     ": record " + std::to_string(at.recno) + " is indexed under \"" +
-                                     at.key + "\" but its key is \"" + key + "\"");
+                                     ": record " + std::to_string(at.recno) +
+                                     " is indexed under \"" + at.key + "\" but its key is \"" +
+                                     key + "\"");
             more = tree.next(at);
         }
         if (!more)
@@ -653,8 +689,14 @@ Status Table::checkIntegrity() const
     return Status::ok();
 }
 
-void Table::setReadOnly(bool readOnly) { impl_->readOnly = readOnly; }
-bool Table::isReadOnly() const { return impl_->readOnly; }
+void Table::setReadOnly(bool readOnly)
+{
+    impl_->readOnly = readOnly;
+}
+bool Table::isReadOnly() const
+{
+    return impl_->readOnly;
+}
 
 void Table::setDeferredSync(bool deferred)
 {

@@ -36,7 +36,8 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
 enum class ShareMode { Shared, Exclusive };
 
@@ -48,7 +49,8 @@ struct TagInfo {
 
 class Cursor;
 
-class Table {
+class Table
+{
 public:
     // Writes a new, empty NAME.dbf (and NAME.fpt when a field is a memo) at `path` (the .dbf;
     // ".dbf" is added when the name has no extension). Fails if the table exists or a field spec

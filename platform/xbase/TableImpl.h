@@ -10,9 +10,11 @@
 #include <memory>
 #include <optional>
 
-namespace xbase {
+namespace xbase
+{
 
-namespace cdx {
+namespace cdx
+{
 inline constexpr std::uint64_t kIndexLockOffset = 0x7FFFFFFE;
 }
 

@@ -2,7 +2,8 @@
 
 #include "platform/xbase/Field.h"
 
-namespace xbase {
+namespace xbase
+{
 
 struct WorkAreas::Area {
     std::string alias; // upper case
@@ -11,7 +12,10 @@ struct WorkAreas::Area {
 };
 
 WorkAreas::WorkAreas() = default;
-WorkAreas::~WorkAreas() { closeAll(); }
+WorkAreas::~WorkAreas()
+{
+    closeAll();
+}
 
 WorkAreas &WorkAreas::process()
 {
@@ -80,7 +84,10 @@ Result<int> WorkAreas::select(int area)
     return previous;
 }
 
-int WorkAreas::current() const { return current_; }
+int WorkAreas::current() const
+{
+    return current_;
+}
 
 Table *WorkAreas::table(int area) const
 {
@@ -111,6 +118,9 @@ void WorkAreas::setDeletedHidden(bool hidden)
             area->cursor->setHideDeleted(hidden);
 }
 
-bool WorkAreas::deletedHidden() const { return deletedHidden_; }
+bool WorkAreas::deletedHidden() const
+{
+    return deletedHidden_;
+}
 
 } // namespace xbase

@@ -16,9 +16,11 @@
 #include <string_view>
 #include <vector>
 
-namespace xbase {
+namespace xbase
+{
 
-class WorkAreas {
+class WorkAreas
+{
 public:
     WorkAreas();
     ~WorkAreas();

@@ -127,9 +127,9 @@ private slots:
                    leafFits(std::span(entries.data() + start, end + 1 - start), k))
                 ++end;
             // The one-pass count must cut where the entry-by-entry fit test does.
-            QCOMPARE(leafPrefixThatFits(std::span(entries.data() + start, entries.size() - start),
-                                        k),
-                     end - start);
+            QCOMPARE(
+                leafPrefixThatFits(std::span(entries.data() + start, entries.size() - start), k),
+                end - start);
             Node node = leafOf({entries.begin() + start, entries.begin() + end});
             node.left = 0x1234 * 512;
             node.right = kNoPage;

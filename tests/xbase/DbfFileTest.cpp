@@ -3,14 +3,14 @@
 // memos take the blocks they should, and damaged files are refused with a message naming them.
 
 #include "TableTestSupport.h"
-
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/Table.h"
 
 using namespace xbase;
 using namespace tabletest;
 
-namespace {
+namespace
+{
 
 std::string le32(std::uint32_t v)
 {
@@ -35,7 +35,8 @@ std::string descriptor(const std::string &name, char type, int width, int decima
 // JONES/0/block 9.
 std::string peopleDbf(std::uint8_t flags = 0x01)
 {
-    std::string h = std::string("\xF5\x7E\x0C\x1F", 4) + le32(3) + std::string("\x82\x00\x1A\x00", 4);
+    std::string h =
+        std::string("\xF5\x7E\x0C\x1F", 4) + le32(3) + std::string("\x82\x00\x1A\x00", 4);
     h += std::string(16, '\0');
     h += char(flags);
     h += std::string(3, '\0');
@@ -63,18 +64,23 @@ std::string peopleFpt()
 std::string peopleCdx()
 {
     std::string f(3072, '\0');
-    auto put = [&](std::size_t at, const std::string &bytes) { f.replace(at, bytes.size(), bytes); };
+    auto put = [&](std::size_t at, const std::string &bytes) {
+        f.replace(at, bytes.size(), bytes);
+    };
     const std::string tail = std::string("\x00\x04\x00\x02", 4);
-    put(0x000, le32(1024) + std::string(8, '\0') + std::string("\x0A\x00\xE0\x01", 4) + tail + "RCHB");
+    put(0x000,
+        le32(1024) + std::string(8, '\0') + std::string("\x0A\x00\xE0\x01", 4) + tail + "RCHB");
     put(0x1F6, std::string("\x00\x00\x01\x00\x01\x00\x00\x00\x01\x00", 10));
     put(0x400, std::string("\x03\x00\x01\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xDD\x01\xFF\xFF"
-                           "\x00\x00\x0F\x0F\x10\x04\x04\x03\x00\x06\x20", 27));
+                           "\x00\x00\x0F\x0F\x10\x04\x04\x03\x00\x06\x20",
+                           27));
     put(0x5F8, "USERNAME");
     put(0x600, le32(2560) + std::string(8, '\0') + std::string("\x0A\x00\x60\x01", 4) + tail);
     put(0x7F6, std::string("\x00\x00\x09\x00\x01\x00\x00\x00\x09\x00", 10));
     put(0x800, "USERNAME");
     put(0xA00, std::string("\x03\x00\x03\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xD2\x01\xFF\xFF"
-                           "\x00\x00\x0F\x0F\x10\x04\x04\x03\x03\x00\x50\x02\x00\x50\x01\x00\x52", 33));
+                           "\x00\x00\x0F\x0F\x10\x04\x04\x03\x03\x00\x50\x02\x00\x50\x01\x00\x52",
+                           33));
     put(0xBF3, "ITHSMALLJONES");
     return f;
 }
@@ -86,7 +92,8 @@ std::vector<FieldSpec> peopleFields()
 
 } // namespace
 
-class DbfFileTest : public QObject {
+class DbfFileTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -140,7 +147,8 @@ private slots:
         XB_VERIFY_OK((*table)->checkIntegrity());
         XB_VERIFY_OK(c.goTop());
         QCOMPARE(*c.text("USERNAME"), std::string("ADAMS"));
-        QVERIFY(readFile(dir.path("people.cdx")).substr(8, 4) != std::string(4, '\0')); // counter bumped
+        QVERIFY(readFile(dir.path("people.cdx")).substr(8, 4) !=
+                std::string(4, '\0')); // counter bumped
     }
 
     void writtenTableMatchesTheLayout()
@@ -179,28 +187,61 @@ private slots:
         QTest::addColumn<QString>("stored"); // the field's bytes
         QTest::addColumn<QString>("readBack");
 
-        QTest::newRow("C 1") << 'C' << 1 << 0 << "Y" << "Y" << "Y";
-        QTest::newRow("C padded") << 'C' << 6 << 0 << "ab" << "ab    " << "ab";
-        QTest::newRow("C full 254") << 'C' << 254 << 0 << QString(254, 'z') << QString(254, 'z')
-                                    << QString(254, 'z');
-        QTest::newRow("C blank") << 'C' << 4 << 0 << "" << "    " << "";
-        QTest::newRow("C leading blanks kept") << 'C' << 5 << 0 << "  a" << "  a  " << "  a";
-        QTest::newRow("N integer") << 'N' << 5 << 0 << "42" << "   42" << "42";
-        QTest::newRow("N negative") << 'N' << 5 << 0 << "-7" << "   -7" << "-7";
-        QTest::newRow("N decimals") << 'N' << 6 << 2 << "12.5" << " 12.50" << "12.50";
-        QTest::newRow("N rounded") << 'N' << 6 << 2 << "1.005001" << "  1.01" << "1.01";
-        QTest::newRow("N width 1") << 'N' << 1 << 0 << "9" << "9" << "9";
+        QTest::newRow("C 1") << 'C' << 1 << 0 << "Y"
+                             << "Y"
+                             << "Y";
+        QTest::newRow("C padded") << 'C' << 6 << 0 << "ab"
+                                  << "ab    "
+                                  << "ab";
+        QTest::newRow("C full 254")
+            << 'C' << 254 << 0 << QString(254, 'z') << QString(254, 'z') << QString(254, 'z');
+        QTest::newRow("C blank") << 'C' << 4 << 0 << ""
+                                 << "    "
+                                 << "";
+        QTest::newRow("C leading blanks kept") << 'C' << 5 << 0 << "  a"
+                                               << "  a  "
+                                               << "  a";
+        QTest::newRow("N integer") << 'N' << 5 << 0 << "42"
+                                   << "   42"
+                                   << "42";
+        QTest::newRow("N negative") << 'N' << 5 << 0 << "-7"
+                                    << "   -7"
+                                    << "-7";
+        QTest::newRow("N decimals") << 'N' << 6 << 2 << "12.5"
+                                    << " 12.50"
+                                    << "12.50";
+        QTest::newRow("N rounded") << 'N' << 6 << 2 << "1.005001"
+                                   << "  1.01"
+                                   << "1.01";
+        QTest::newRow("N width 1") << 'N' << 1 << 0 << "9"
+                                   << "9"
+                                   << "9";
         QTest::newRow("N width 20") << 'N' << 20 << 0 << "12345678901234567890"
-                                    << "12345678901234567890" << "12345678901234567890";
-        QTest::newRow("N blank") << 'N' << 3 << 0 << "" << "   " << "";
-        QTest::newRow("N minus zero") << 'N' << 5 << 1 << "-0.01" << "  0.0" << "0.0";
-        QTest::newRow("L true") << 'L' << 1 << 0 << ".t." << "T" << "T";
-        QTest::newRow("L false") << 'L' << 1 << 0 << "N" << "F" << "F";
-        QTest::newRow("D") << 'D' << 8 << 0 << "20261231" << "20261231" << "20261231";
-        QTest::newRow("M short") << 'M' << 10 << 0 << "hi" << "         8" << "hi";
-        QTest::newRow("M bytes kept") << 'M' << 10 << 0 << QString("a\r\nb^~ \t")
-                                      << "         8" << QString("a\r\nb^~ \t");
-        QTest::newRow("M empty") << 'M' << 10 << 0 << "" << "          " << "";
+                                    << "12345678901234567890"
+                                    << "12345678901234567890";
+        QTest::newRow("N blank") << 'N' << 3 << 0 << ""
+                                 << "   "
+                                 << "";
+        QTest::newRow("N minus zero") << 'N' << 5 << 1 << "-0.01"
+                                      << "  0.0"
+                                      << "0.0";
+        QTest::newRow("L true") << 'L' << 1 << 0 << ".t."
+                                << "T"
+                                << "T";
+        QTest::newRow("L false") << 'L' << 1 << 0 << "N"
+                                 << "F"
+                                 << "F";
+        QTest::newRow("D") << 'D' << 8 << 0 << "20261231"
+                           << "20261231"
+                           << "20261231";
+        QTest::newRow("M short") << 'M' << 10 << 0 << "hi"
+                                 << "         8"
+                                 << "hi";
+        QTest::newRow("M bytes kept")
+            << 'M' << 10 << 0 << QString("a\r\nb^~ \t") << "         8" << QString("a\r\nb^~ \t");
+        QTest::newRow("M empty") << 'M' << 10 << 0 << ""
+                                 << "          "
+                                 << "";
     }
 
     void roundTrips()
@@ -295,7 +336,8 @@ private slots:
         QCOMPARE(*c.text("MSG"), text);
         XB_VERIFY_OK(c.skip());
         QCOMPARE(*c.text("MSG"), std::string("next"));
-        QCOMPARE(std::string(c.record().raw(3)), std::to_string(8 + blocks).insert(0, 10 - std::to_string(8 + blocks).size(), ' '));
+        QCOMPARE(std::string(c.record().raw(3)),
+                 std::to_string(8 + blocks).insert(0, 10 - std::to_string(8 + blocks).size(), ' '));
     }
 
     void memoRewrittenInPlaceOnlyWhenItFits()
@@ -345,18 +387,30 @@ private slots:
         QTest::addColumn<QString>("complaint");
         const int none = 0;
         QTest::newRow("empty dbf") << "people.dbf" << -1 << QByteArray() << 0 << "shorter";
-        QTest::newRow("truncated header") << "people.dbf" << -1 << QByteArray() << 100 << "header length";
-        QTest::newRow("truncated records") << "people.dbf" << -1 << QByteArray() << 180 << "records need";
+        QTest::newRow("truncated header")
+            << "people.dbf" << -1 << QByteArray() << 100 << "header length";
+        QTest::newRow("truncated records")
+            << "people.dbf" << -1 << QByteArray() << 180 << "records need";
         QTest::newRow("version") << "people.dbf" << 0 << QByteArray("\x99", 1) << none << "version";
-        QTest::newRow("count past end") << "people.dbf" << 4 << QByteArray("\xFF\x00", 2) << none << "records need";
-        QTest::newRow("record length") << "people.dbf" << 10 << QByteArray("\x1B", 1) << none << "record length";
-        QTest::newRow("header length short") << "people.dbf" << 8 << QByteArray("\x60", 1) << none << "terminator";
-        QTest::newRow("no terminator") << "people.dbf" << 128 << QByteArray("\x00", 1) << none << "runs past the header length";
-        QTest::newRow("numeric width") << "people.dbf" << 64 + 16 << QByteArray("\x00", 1) << none << "numeric width";
-        QTest::newRow("memo width") << "people.dbf" << 96 + 16 << QByteArray("\x04", 1) << none << "memo of width";
-        QTest::newRow("unknown type") << "people.dbf" << 64 + 11 << QByteArray("G", 1) << none << "does not read";
-        QTest::newRow("fpt block size 0") << "people.fpt" << 6 << QByteArray("\x00\x00", 2) << none << "block size 0";
-        QTest::newRow("fpt next free in header") << "people.fpt" << 0 << QByteArray("\x00\x00\x00\x02", 4) << none << "inside the header";
+        QTest::newRow("count past end")
+            << "people.dbf" << 4 << QByteArray("\xFF\x00", 2) << none << "records need";
+        QTest::newRow("record length")
+            << "people.dbf" << 10 << QByteArray("\x1B", 1) << none << "record length";
+        QTest::newRow("header length short")
+            << "people.dbf" << 8 << QByteArray("\x60", 1) << none << "terminator";
+        QTest::newRow("no terminator") << "people.dbf" << 128 << QByteArray("\x00", 1) << none
+                                       << "runs past the header length";
+        QTest::newRow("numeric width")
+            << "people.dbf" << 64 + 16 << QByteArray("\x00", 1) << none << "numeric width";
+        QTest::newRow("memo width")
+            << "people.dbf" << 96 + 16 << QByteArray("\x04", 1) << none << "memo of width";
+        QTest::newRow("unknown type")
+            << "people.dbf" << 64 + 11 << QByteArray("G", 1) << none << "does not read";
+        QTest::newRow("fpt block size 0")
+            << "people.fpt" << 6 << QByteArray("\x00\x00", 2) << none << "block size 0";
+        QTest::newRow("fpt next free in header")
+            << "people.fpt" << 0 << QByteArray("\x00\x00\x00\x02", 4) << none
+            << "inside the header";
         QTest::newRow("fpt short") << "people.fpt" << -1 << QByteArray() << 5 << "header";
     }
 
@@ -393,7 +447,8 @@ private slots:
         QTest::addColumn<QString>("complaint");
         QTest::newRow("deletion flag") << 0x82 << QByteArray("X") << "deletion flag";
         QTest::newRow("memo reference") << 0x82 + 16 << QByteArray("12x4") << "memo reference";
-        QTest::newRow("memo block in header") << 0x82 + 25 << QByteArray("3") << "inside the header";
+        QTest::newRow("memo block in header")
+            << 0x82 + 25 << QByteArray("3") << "inside the header";
         QTest::newRow("memo block past next free") << 0x82 + 24 << QByteArray("40") << "next free";
     }
 
@@ -476,10 +531,12 @@ private slots:
         QFETCH(int, width);
         QFETCH(QString, complaint);
         Scratch dir;
-        const std::vector<FieldSpec> fields = {{"FIRST", 'C', 3, 0}, {name.toStdString(), type, width, 0}};
+        const std::vector<FieldSpec> fields = {{"FIRST", 'C', 3, 0},
+                                               {name.toStdString(), type, width, 0}};
         const Status s = Table::create(dir.path("bad"), fields);
         QVERIFY(!s.isOk());
-        QVERIFY2(s.message().find(complaint.toStdString()) != std::string::npos, s.message().c_str());
+        QVERIFY2(s.message().find(complaint.toStdString()) != std::string::npos,
+                 s.message().c_str());
         QVERIFY(!QFile::exists(QString::fromStdString(dir.path("bad.dbf"))));
     }
 };

@@ -4,18 +4,18 @@
 #include "platform/xbase/Expression.h"
 
 #include <QtTest>
-
 #include <array>
 #include <string>
 #include <vector>
 
 using namespace xbase;
 
-namespace {
+namespace
+{
 
 // The fixture table: every field type an expression can meet.
 const std::vector<ExprField> schema = {
-    {"NAME", 'C', 8, 0}, {"Code", 'C', 4, 0},   {"QTY", 'N', 6, 2},
+    {"NAME", 'C', 8, 0}, {"Code", 'C', 4, 0},  {"QTY", 'N', 6, 2},
     {"FLAG", 'L', 1, 0}, {"MEMO", 'M', 10, 0}, {"BORN", 'D', 8, 0},
 };
 
@@ -39,15 +39,18 @@ QString render(const Expression &e, const ExprRecord &record)
         const std::string_view v = e.characters(record);
         return QStringLiteral("C[%1]").arg(QString::fromLatin1(v.data(), qsizetype(v.size())));
     }
-    case ExprType::Numeric: return QStringLiteral("N%1").arg(e.number(record));
-    case ExprType::Logical: return e.isTrue(record) ? QStringLiteral("T") : QStringLiteral("F");
+    case ExprType::Numeric:
+        return QStringLiteral("N%1").arg(e.number(record));
+    case ExprType::Logical:
+        return e.isTrue(record) ? QStringLiteral("T") : QStringLiteral("F");
     }
     return {};
 }
 
 } // namespace
 
-class ExpressionTest : public QObject {
+class ExpressionTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -245,9 +248,11 @@ void ExpressionTest::recordFunctionsReadTheRecordPassedIn()
 void ExpressionTest::indexKeysArePadded()
 {
     // The scheduled-messages key, as the table's tag stores it: the fields' bytes side by side.
-    const std::vector<ExprField> sched = {
-        {"DDATE", 'C', 8, 0}, {"DTIME", 'C', 14, 0}, {"USERNAME", 'C', 30, 0},
-        {"MSG", 'M', 10, 0},  {"MustSend", 'C', 1, 0}};
+    const std::vector<ExprField> sched = {{"DDATE", 'C', 8, 0},
+                                          {"DTIME", 'C', 14, 0},
+                                          {"USERNAME", 'C', 30, 0},
+                                          {"MSG", 'M', 10, 0},
+                                          {"MustSend", 'C', 1, 0}};
     const auto key = Expression::compileKey("MustSend+DDATE+DTIME", sched);
     QVERIFY2(key, key.message().c_str());
     QCOMPARE(key->length(), 23);
@@ -310,22 +315,38 @@ void ExpressionTest::compileErrors_data()
         {"too few arguments", "SUBSTR(NAME)", "SUBSTR takes 2 to 3 arguments, not 1 at column 1"},
         {"too many arguments", "UPPER(NAME,1)", "UPPER takes 1 argument, not 2 at column 1"},
         {"arguments to RECNO", "RECNO(1)", "RECNO takes 0 arguments, not 1 at column 1"},
-        {"argument type", "SUBSTR(NAME,'1')", "argument 2 of SUBSTR must be numeric, not character at column 13"},
-        {"argument type of STR", "STR(NAME)", "argument 1 of STR must be numeric, not character at column 5"},
+        {"argument type", "SUBSTR(NAME,'1')",
+         "argument 2 of SUBSTR must be numeric, not character at column 13"},
+        {"argument type of STR", "STR(NAME)",
+         "argument 1 of STR must be numeric, not character at column 5"},
         {"STR width", "STR(QTY,0)", "STR length must be 1 to 255 at column 9"},
         {"STR width too big", "STR(QTY,256)", "STR length must be 1 to 255 at column 9"},
-        {"mixed +", "NAME+QTY", "operator + needs two character or two numeric operands, not character and numeric at column 5"},
-        {"logical +", "FLAG+FLAG", "operator + needs two character or two numeric operands, not logical and logical at column 5"},
-        {"mixed =", "NAME = 1", "operator = needs two character or two numeric operands, not character and numeric at column 6"},
-        {"logical =", "FLAG == .T.", "operator == needs two character or two numeric operands, not logical and logical at column 6"},
-        {"chained =", "NAME = 'a' = 'b'", "operator = needs two character or two numeric operands, not logical and character at column 12"},
-        {".AND. on text", "NAME .AND. FLAG", ".AND. needs logical operands, not character and logical at column 6"},
-        {".OR. on number", "FLAG .or. QTY", ".OR. needs logical operands, not logical and numeric at column 6"},
+        {"mixed +", "NAME+QTY",
+         "operator + needs two character or two numeric operands, not character and numeric at "
+         "column 5"},
+        {"logical +", "FLAG+FLAG",
+         "operator + needs two character or two numeric operands, not logical and logical at "
+         "column 5"},
+        {"mixed =", "NAME = 1",
+         "operator = needs two character or two numeric operands, not character and numeric at "
+         "column 6"},
+        {"logical =", "FLAG == .T.",
+         "operator == needs two character or two numeric operands, not logical and logical at "
+         "column 6"},
+        {"chained =", "NAME = 'a' = 'b'",
+         "operator = needs two character or two numeric operands, not logical and character at "
+         "column 12"},
+        {".AND. on text", "NAME .AND. FLAG",
+         ".AND. needs logical operands, not character and logical at column 6"},
+        {".OR. on number", "FLAG .or. QTY",
+         ".OR. needs logical operands, not logical and numeric at column 6"},
         {".NOT. on text", ".NOT. NAME", ".NOT. needs a logical operand, not character at column 1"},
         {"memo field", "MEMO = 'x'", "memo field MEMO cannot be used in an expression at column 1"},
         {"date field", "BORN", "date field BORN is not supported in expressions at column 1"},
-        {"unclosed paren", "(NAME", "expected ')' to close the '(' at column 1, found end of expression at column 6"},
-        {"unclosed call", "UPPER(NAME", "expected ',' or ')' in the arguments of UPPER, found end of expression at column 11"},
+        {"unclosed paren", "(NAME",
+         "expected ')' to close the '(' at column 1, found end of expression at column 6"},
+        {"unclosed call", "UPPER(NAME",
+         "expected ',' or ')' in the arguments of UPPER, found end of expression at column 11"},
         {"stray )", "NAME)", "unexpected ')' at column 5"},
         {"two operands", "NAME CODE", "unexpected 'CODE' at column 6"},
         {"dangling +", "NAME+", "expected a value, found end of expression at column 6"},
@@ -406,13 +427,15 @@ void ExpressionTest::filtersAndKeysInsistOnTheirType()
     QVERIFY(Expression::compileFilter("FLAG .AND. NAME = 'a'", schema));
     auto notLogical = Expression::compileFilter("NAME", schema);
     QVERIFY(!notLogical);
-    QVERIFY2(QByteArray(notLogical.message().c_str()).endsWith("a filter must be logical, not character at column 1"),
+    QVERIFY2(QByteArray(notLogical.message().c_str())
+                 .endsWith("a filter must be logical, not character at column 1"),
              notLogical.message().c_str());
 
     QVERIFY(Expression::compileKey("UPPER(NAME)", schema));
     auto numericKey = Expression::compileKey("QTY", schema);
     QVERIFY(!numericKey);
-    QVERIFY(QByteArray(numericKey.message().c_str()).contains("an index key must be character, not numeric"));
+    QVERIFY(QByteArray(numericKey.message().c_str())
+                .contains("an index key must be character, not numeric"));
     auto emptyKey = Expression::compileKey("LEFT(NAME,0)", schema);
     QVERIFY(!emptyKey);
     QVERIFY(QByteArray(emptyKey.message().c_str()).contains("1 to 240 bytes long, not 0"));

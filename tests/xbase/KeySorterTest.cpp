@@ -4,13 +4,13 @@
 #include "platform/xbase/KeySorter.h"
 
 #include <QtTest>
-
 #include <algorithm>
 #include <random>
 
 using namespace xbase;
 
-class KeySorterTest : public QObject {
+class KeySorterTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -21,7 +21,7 @@ private slots:
         QTest::addColumn<int>("runs");
         QTest::newRow("empty") << 0 << 1 << 0;
         QTest::newRow("in memory") << 5000 << (1 << 20) << 0;
-        QTest::newRow("two runs") << 1500 << 1 << 2;       // the smallest buffer holds 1024
+        QTest::newRow("two runs") << 1500 << 1 << 2; // the smallest buffer holds 1024
         QTest::newRow("many runs") << 20000 << 1 << 20;
     }
 
@@ -46,10 +46,11 @@ private slots:
             return c != 0 ? c < 0 : a.second < b.second;
         });
         std::vector<std::pair<std::string, std::uint32_t>> got;
-        QVERIFY(sorter.drain([&](std::string_view key, std::uint32_t record) {
-                          got.emplace_back(std::string(key), record);
-                          return Status::ok();
-                      })
+        QVERIFY(sorter
+                    .drain([&](std::string_view key, std::uint32_t record) {
+                        got.emplace_back(std::string(key), record);
+                        return Status::ok();
+                    })
                     .isOk());
         QCOMPARE(int(sorter.runCount()), runs);
         QVERIFY(got == expected);

@@ -3,7 +3,6 @@
 // deleted setting, queries, and re-index and pack refused while the table is open elsewhere.
 
 #include "TableTestSupport.h"
-
 #include "platform/xbase/Sx.h"
 #include "platform/xbase/WorkAreas.h"
 
@@ -12,7 +11,8 @@
 using namespace xbase;
 using namespace tabletest;
 
-namespace {
+namespace
+{
 
 // Creates busers.dbf with its three tags the way the program's start-up does.
 bool createUsers()
@@ -36,7 +36,8 @@ bool createUsers()
 
 } // namespace
 
-class SxCallsTest : public QObject {
+class SxCallsTest : public QObject
+{
     Q_OBJECT
 
     Scratch *dir_ = nullptr;
@@ -62,7 +63,7 @@ private slots:
     {
         QVERIFY2(createUsers(), SX_LASTERROR().c_str());
         QVERIFY(QFile::exists("busers.dbf") && QFile::exists("busers.cdx"));
-        QVERIFY(!QFile::exists("busers.fpt")); // no memo field, no memo file
+        QVERIFY(!QFile::exists("busers.fpt"));                     // no memo field, no memo file
         QCOMPARE(SX_CREATENEW("busers.dbf", "TMPALIAS", 2, 4), 0); // exists already
         QVERIFY(SX_LASTERROR().find("exists") != std::string::npos);
 
@@ -99,7 +100,8 @@ private slots:
         }
         SX_CLOSE();
         QVERIFY(QFile::remove("busers.cdx"));
-        QVERIFY(SX_USE("busers.dbf", "BU1", SX_EXCLUSIVE, 2) > 0); // the flag says indexed: no matter
+        QVERIFY(SX_USE("busers.dbf", "BU1", SX_EXCLUSIVE, 2) >
+                0); // the flag says indexed: no matter
         QCOMPARE(SX_INDEXTAG("", "username", "username", 0, 0, ""), 1);
         QCOMPARE(SX_INDEXTAG("", "group", "group", 0, 0, ""), 2);
         SX_CLOSE();
@@ -210,22 +212,48 @@ private slots:
     {
         QFETCH(int, which);
         int result = 1;
-        auto withUsers = [&] { return createUsers() && SX_USE("busers", "U", SX_EXCLUSIVE, 2) > 0; };
+        auto withUsers = [&] {
+            return createUsers() && SX_USE("busers", "U", SX_EXCLUSIVE, 2) > 0;
+        };
         switch (which) {
-        case 0: result = SX_CREATENEW("t.dbf", "T", 3, 1); break;
-        case 1: result = SX_CREATENEW("t.dbf", "T", 2, 0); break;
+        case 0:
+            result = SX_CREATENEW("t.dbf", "T", 3, 1);
+            break;
+        case 1:
+            result = SX_CREATENEW("t.dbf", "T", 2, 0);
+            break;
         case 2:
             SX_CREATENEW("t.dbf", "T", 2, 1);
             SX_CREATEFIELD("A", "C", 1, 0);
             result = SX_CREATEFIELD("B", "C", 1, 0);
             break;
-        case 3: result = SX_CREATEFIELD("A", "C", 1, 0); break;
-        case 4: QVERIFY(withUsers()); result = SX_INDEXTAG("", "u2", "username", 1, 0, ""); break;
-        case 5: QVERIFY(withUsers()); result = SX_INDEXTAG("", "u2", "username", 0, 0, "GROUP = \"X\""); break;
-        case 6: QVERIFY(withUsers()); result = SX_INDEXTAG("", "u2", "nosuchfield", 0, 0, ""); break;
-        case 7: QVERIFY(createUsers()); result = SX_USE("busers", "U", 5, 2); break;
-        case 8: result = SX_USE("nothere.dbf", "N", SX_READWRITE, 2); break;
-        case 9: QVERIFY(createUsers()); QVERIFY(SX_USE("busers", "U", SX_READONLY, 2) > 0); result = SX_APPENDBLANK(); break;
+        case 3:
+            result = SX_CREATEFIELD("A", "C", 1, 0);
+            break;
+        case 4:
+            QVERIFY(withUsers());
+            result = SX_INDEXTAG("", "u2", "username", 1, 0, "");
+            break;
+        case 5:
+            QVERIFY(withUsers());
+            result = SX_INDEXTAG("", "u2", "username", 0, 0, "GROUP = \"X\"");
+            break;
+        case 6:
+            QVERIFY(withUsers());
+            result = SX_INDEXTAG("", "u2", "nosuchfield", 0, 0, "");
+            break;
+        case 7:
+            QVERIFY(createUsers());
+            result = SX_USE("busers", "U", 5, 2);
+            break;
+        case 8:
+            result = SX_USE("nothere.dbf", "N", SX_READWRITE, 2);
+            break;
+        case 9:
+            QVERIFY(createUsers());
+            QVERIFY(SX_USE("busers", "U", SX_READONLY, 2) > 0);
+            result = SX_APPENDBLANK();
+            break;
         }
         QCOMPARE(result, 0);
         QVERIFY(!SX_LASTERROR().empty());

@@ -3,7 +3,6 @@
 // changed behind the index's back, and a model test of appends, key changes and deletions.
 
 #include "TableTestSupport.h"
-
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/RowIndex.h"
 #include "platform/xbase/Table.h"
@@ -15,10 +14,11 @@
 using namespace xbase;
 using namespace tabletest;
 
-namespace {
+namespace
+{
 
-const std::vector<std::string> kNames = {"SMITH", "JONES", "SMALL", "ADAMS", "SMITHERS", "BROWN",
-                                         "JONES"};
+const std::vector<std::string> kNames = {"SMITH",    "JONES", "SMALL", "ADAMS",
+                                         "SMITHERS", "BROWN", "JONES"};
 
 // busers with the three tags of the program, holding kNames (record i + 1 = kNames[i]).
 std::unique_ptr<Table> makeUsers(const Scratch &dir, ShareMode mode = ShareMode::Shared)
@@ -37,8 +37,8 @@ std::unique_ptr<Table> makeUsers(const Scratch &dir, ShareMode mode = ShareMode:
     if (!table)
         return nullptr;
     for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (!appendTexts(**table, {kNames[i], i % 2 ? "ACME PAGING" : "BEEPCO", "G" + std::to_string(i % 3),
-                                   std::to_string(1000 + i)}))
+        if (!appendTexts(**table, {kNames[i], i % 2 ? "ACME PAGING" : "BEEPCO",
+                                   "G" + std::to_string(i % 3), std::to_string(1000 + i)}))
             return nullptr;
     return std::move(*table);
 }
@@ -73,7 +73,8 @@ using Records = std::vector<std::uint32_t>;
 
 } // namespace
 
-class TableIndexTest : public QObject {
+class TableIndexTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -89,12 +90,21 @@ private slots:
         };
         const std::vector<FieldSpec> groups = {{"GROUP", 'C', 16, 0}, {"GROUPEXTRA", 'C', 8, 0}};
         const std::vector<Layout> layouts = {
-            {"busers.dbf", usersFields(), {{"username", "username"}, {"group", "group"}, {"pagercomp", "pagercomp"}},
-             {"USERNAME", "GROUP", "PAGERCOMP"}, {30, 12, 30}},
-            {"msglog1.dbf", msgLogFields(), {{"By_Date", "DDATE"}, {"By_Name", "USERNAME+DDATE"}},
-             {"BY_DATE", "BY_NAME"}, {8, 38}},
-            {"schedmsg.dbf", msgLogFields(), {{"By_SentStatus", "MustSend+DDATE+DTIME"}},
-             {"BY_SENTSTA"}, {23}},
+            {"busers.dbf",
+             usersFields(),
+             {{"username", "username"}, {"group", "group"}, {"pagercomp", "pagercomp"}},
+             {"USERNAME", "GROUP", "PAGERCOMP"},
+             {30, 12, 30}},
+            {"msglog1.dbf",
+             msgLogFields(),
+             {{"By_Date", "DDATE"}, {"By_Name", "USERNAME+DDATE"}},
+             {"BY_DATE", "BY_NAME"},
+             {8, 38}},
+            {"schedmsg.dbf",
+             msgLogFields(),
+             {{"By_SentStatus", "MustSend+DDATE+DTIME"}},
+             {"BY_SENTSTA"},
+             {23}},
             {"groups.dbf", groups, {{"Group_Unique", "GROUP"}}, {"GROUP_UNIQ"}, {16}},
         };
         for (const Layout &layout : layouts) {
@@ -216,12 +226,16 @@ private slots:
         // the move, then the record, bof and eof after it.
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("top, forward past the end")
-            << "top skip skip skip skip skip skip" << "4 7 3 1 5 8E 8E";
-        QTest::newRow("back past the start") << "top skip-1 skip" << "4 4B 7";
-        QTest::newRow("from the end backwards") << "bottom skip skip-1 skip-1" << "5 8E 5 1";
-        QTest::newRow("multi-step skips") << "top skip3 skip-10 skip100" << "4 1 4B 8E";
-        QTest::newRow("go to a hidden record, then move") << "go2 skip skip-1" << "2 7 4";
+        QTest::newRow("top, forward past the end") << "top skip skip skip skip skip skip"
+                                                   << "4 7 3 1 5 8E 8E";
+        QTest::newRow("back past the start") << "top skip-1 skip"
+                                             << "4 4B 7";
+        QTest::newRow("from the end backwards") << "bottom skip skip-1 skip-1"
+                                                << "5 8E 5 1";
+        QTest::newRow("multi-step skips") << "top skip3 skip-10 skip100"
+                                          << "4 1 4B 8E";
+        QTest::newRow("go to a hidden record, then move") << "go2 skip skip-1"
+                                                          << "2 7 4";
     }
 
     void navigationTranscript()
@@ -278,7 +292,8 @@ private slots:
         const Status bad = c.setFilter("USERNAME = ");
         QVERIFY(!bad.isOk());
         QVERIFY2(bad.message().find("USERNAME = ") != std::string::npos, bad.message().c_str());
-        QCOMPARE(c.filter(), std::string("PAGERCOMP = \"ACME\" .AND. .NOT. TRIM(USERNAME) == \"JONES\""));
+        QCOMPARE(c.filter(),
+                 std::string("PAGERCOMP = \"ACME\" .AND. .NOT. TRIM(USERNAME) == \"JONES\""));
         XB_VERIFY_OK(c.setFilter(""));
         QCOMPARE(*c.count(), 7u);
     }
@@ -394,7 +409,8 @@ private slots:
         (*table)->setDeferredSync(true);
         std::mt19937 random(7);
         for (int i = 0; i < 3000; ++i)
-            XB_VERIFY_OK(appendTexts(**table, {std::to_string(random() % 100), "", "U" + std::to_string(random() % 500), "", ""}));
+            XB_VERIFY_OK(appendTexts(**table, {std::to_string(random() % 100), "",
+                                               "U" + std::to_string(random() % 500), "", ""}));
         XB_VERIFY_OK((*table)->flush());
         Cursor c(**table);
         c.setOrder(1);
@@ -430,7 +446,8 @@ private slots:
         (*table)->setDeferredSync(true);
         std::mt19937 random(3);
         for (int i = 0; i < 2000; ++i)
-            XB_VERIFY_OK(appendTexts(**table, {"", "", "U" + std::to_string(random() % 700), "", ""}));
+            XB_VERIFY_OK(
+                appendTexts(**table, {"", "", "U" + std::to_string(random() % 700), "", ""}));
         for (std::uint32_t r = 5; r <= 2000; r += 7)
             XB_VERIFY_OK((*table)->setDeleted(r, true));
         Cursor c(**table);
@@ -439,9 +456,10 @@ private slots:
         const Records rows = walk(c);
         RowIndex index(c, 64);
         QCOMPARE(*index.rowCount(), std::uint64_t(rows.size()));
-        for (std::uint64_t row : {std::uint64_t(0), std::uint64_t(rows.size() - 1), std::uint64_t(900),
-                                  std::uint64_t(1), std::uint64_t(901), std::uint64_t(899),
-                                  std::uint64_t(1500), std::uint64_t(64), std::uint64_t(63)}) {
+        for (std::uint64_t row :
+             {std::uint64_t(0), std::uint64_t(rows.size() - 1), std::uint64_t(900),
+              std::uint64_t(1), std::uint64_t(901), std::uint64_t(899), std::uint64_t(1500),
+              std::uint64_t(64), std::uint64_t(63)}) {
             auto there = index.goToRow(row);
             XB_VERIFY_OK(there);
             QVERIFY(*there);
@@ -482,7 +500,10 @@ private slots:
         std::mt19937 random(42);
         auto name = [&] { return "N" + std::to_string(random() % 300); };
         auto date = [&] { return "26/01/" + std::to_string(10 + random() % 20); };
-        auto pad = [](std::string s, std::size_t n) { s.resize(n, ' '); return s; };
+        auto pad = [](std::string s, std::size_t n) {
+            s.resize(n, ' ');
+            return s;
+        };
         Cursor c(table);
         c.setOrder(1);
         for (int batch = 0; batch < 6; ++batch) {
@@ -531,7 +552,8 @@ private slots:
             for (int probe = 0; probe < 20; ++probe) {
                 const std::string n = pad(name(), 30);
                 auto it = std::find_if(expected.begin(), expected.end(), [&](const auto &e) {
-                    return e.first.compare(0, 30, n) == 0 && (!c.hideDeleted() || !deleted.count(e.second));
+                    return e.first.compare(0, 30, n) == 0 &&
+                           (!c.hideDeleted() || !deleted.count(e.second));
                 });
                 auto found = c.seek(n);
                 XB_VERIFY_OK(found);

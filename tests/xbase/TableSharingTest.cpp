@@ -3,21 +3,20 @@
 // a record or damaging an index.
 
 #include "TableTestSupport.h"
-
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/FileAccess.h"
 #include "platform/xbase/Table.h"
 
 #include <atomic>
-#include <thread>
-
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace xbase;
 using namespace tabletest;
 
-namespace {
+namespace
+{
 
 // Runs `body` in a child process; returns its exit code (the body's result). The child never
 // returns into the test framework.
@@ -45,7 +44,8 @@ Status makeLog(const Scratch &dir)
 
 } // namespace
 
-class TableSharingTest : public QObject {
+class TableSharingTest : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -169,7 +169,8 @@ private slots:
             XB_VERIFY_OK(table);
             (*table)->setDeferredSync(true);
             for (int i = 0; i < 100; ++i)
-                XB_VERIFY_OK(appendTexts(**table, {"26/12/31", "", "U" + std::to_string(i), "m", ""}));
+                XB_VERIFY_OK(
+                    appendTexts(**table, {"26/12/31", "", "U" + std::to_string(i), "m", ""}));
         }
         auto table = Table::open(dir.path("msglog1.dbf"), ShareMode::Shared);
         XB_VERIFY_OK(table);
@@ -188,11 +189,12 @@ private slots:
         c.setOrder(std::string_view("BY_NAME"));
         XB_VERIFY_OK(c.seek("CAROL"));
         QVERIFY(!c.found());
-        QCOMPARE(inChild([&] {
-                     auto other = Table::open(path, ShareMode::Shared);
-                     return other && appendTexts(**other, {"26/12/31", "", "CAROL", "hi", ""}) ? 0 : 1;
-                 }),
-                 0);
+        QCOMPARE(
+            inChild([&] {
+                auto other = Table::open(path, ShareMode::Shared);
+                return other && appendTexts(**other, {"26/12/31", "", "CAROL", "hi", ""}) ? 0 : 1;
+            }),
+            0);
         XB_VERIFY_OK(c.seek("CAROL"));
         QVERIFY(c.found());
         QCOMPARE(*c.text("MSG"), std::string("hi"));
@@ -207,9 +209,12 @@ private slots:
         QTest::addColumn<QString>("change"); // "append NAME" or "rename OLD NEW", in the child
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("record added ahead") << "ALICE" << "append BOB" << 1 << "BOB";
-        QTest::newRow("record added behind") << "ERIN" << "append DAVE" << -1 << "DAVE";
-        QTest::newRow("next record moved away") << "ALICE" << "rename CAROL ZOE" << 1 << "ERIN";
+        QTest::newRow("record added ahead") << "ALICE"
+                                            << "append BOB" << 1 << "BOB";
+        QTest::newRow("record added behind") << "ERIN"
+                                             << "append DAVE" << -1 << "DAVE";
+        QTest::newRow("next record moved away") << "ALICE"
+                                                << "rename CAROL ZOE" << 1 << "ERIN";
     }
 
     void aWalkSeesAnotherProcesssChangeAtItsNextStep()
@@ -230,20 +235,21 @@ private slots:
         XB_VERIFY_OK(c.seek(from.toStdString()));
         QVERIFY(c.found());
         const QStringList words = change.split(' ');
-        QCOMPARE(inChild([&] {
-                     auto other = Table::open(path, ShareMode::Shared);
-                     if (!other)
-                         return 1;
-                     if (words[0] == "append")
-                         return appendTexts(**other, {"26/12/31", "", words[1].toStdString(), "", ""})
-                                    ? 0
-                                    : 2;
-                     Cursor mover(**other);
-                     mover.setOrder(std::string_view("BY_NAME"));
-                     auto hit = mover.seek(words[1].toStdString());
-                     return hit && *hit && mover.setText("USERNAME", words[2].toStdString()) ? 0 : 3;
-                 }),
-                 0);
+        QCOMPARE(
+            inChild([&] {
+                auto other = Table::open(path, ShareMode::Shared);
+                if (!other)
+                    return 1;
+                if (words[0] == "append")
+                    return appendTexts(**other, {"26/12/31", "", words[1].toStdString(), "", ""})
+                               ? 0
+                               : 2;
+                Cursor mover(**other);
+                mover.setOrder(std::string_view("BY_NAME"));
+                auto hit = mover.seek(words[1].toStdString());
+                return hit && *hit && mover.setText("USERNAME", words[2].toStdString()) ? 0 : 3;
+            }),
+            0);
         auto moved = c.skip(step);
         XB_VERIFY_OK(moved);
         QCOMPARE(*moved, std::int64_t(1));
@@ -270,8 +276,9 @@ private slots:
                     ::_exit(2);
                 for (int i = 0; i < kPerWriter; ++i) {
                     const std::string name = "W" + std::to_string(w) + "-" + std::to_string(i);
-                    if (!appendTexts(**table, {"26/12/" + std::to_string(10 + i % 20), "", name,
-                                               "message of " + name + std::string(i % 90, '.'), ""}))
+                    if (!appendTexts(**table,
+                                     {"26/12/" + std::to_string(10 + i % 20), "", name,
+                                      "message of " + name + std::string(i % 90, '.'), ""}))
                         ::_exit(3);
                 }
                 ::_exit(0);

@@ -8,7 +8,6 @@
 
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,9 +19,11 @@
         QVERIFY2(xbResult_.isOk(), xbResult_.isOk() ? "" : xbResult_.message().c_str());           \
     } while (0)
 
-namespace tabletest {
+namespace tabletest
+{
 
-class Scratch {
+class Scratch
+{
 public:
     std::string path(const std::string &name) const
     {

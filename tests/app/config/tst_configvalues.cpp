@@ -25,17 +25,39 @@ void TestConfigValues::fieldRules_data()
     QTest::addColumn<QString>("retries");
     QTest::addColumn<QString>("delay");
 
-    QTest::newRow("zero") << "0" << "3" << "10";
-    QTest::newRow("negative") << "-2" << "3" << "10";
-    QTest::newRow("not a number") << "abc" << "abc" << "10";
-    QTest::newRow("empty") << "" << "" << "10";
-    QTest::newRow("three") << "3" << "3" << "10";
-    QTest::newRow("four") << "4" << "4" << "4";
-    QTest::newRow("five") << "5" << "5" << "5";
-    QTest::newRow("decimal") << "1.5" << "1.5" << "10";
-    QTest::newRow("blank padded zero") << " 0 " << "3" << "10";
-    QTest::newRow("blank padded kept as typed") << " 7" << " 7" << " 7";
-    QTest::newRow("beyond int") << "99999999999" << "99999999999" << "10";
+    QTest::newRow("zero") << "0"
+                          << "3"
+                          << "10";
+    QTest::newRow("negative") << "-2"
+                              << "3"
+                              << "10";
+    QTest::newRow("not a number") << "abc"
+                                  << "abc"
+                                  << "10";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "10";
+    QTest::newRow("three") << "3"
+                           << "3"
+                           << "10";
+    QTest::newRow("four") << "4"
+                          << "4"
+                          << "4";
+    QTest::newRow("five") << "5"
+                          << "5"
+                          << "5";
+    QTest::newRow("decimal") << "1.5"
+                             << "1.5"
+                             << "10";
+    QTest::newRow("blank padded zero") << " 0 "
+                                       << "3"
+                                       << "10";
+    QTest::newRow("blank padded kept as typed") << " 7"
+                                                << " 7"
+                                                << " 7";
+    QTest::newRow("beyond int") << "99999999999"
+                                << "99999999999"
+                                << "10";
 }
 
 void TestConfigValues::fieldRules()

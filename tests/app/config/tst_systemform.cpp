@@ -1,24 +1,22 @@
 // The configuration window against a real "pager.ini" in a temporary Windows directory and a real
 // modems table in a temporary working directory.
 
+#include "../data/DataTestSupport.h"
 #include "app/data/CreateDatabase.h"
 #include "app/data/TableLayouts.h"
-#include "app/help/HelpFile.h"
 #include "app/forms/SystemForm.h"
-
-#include "../data/DataTestSupport.h"
-
+#include "app/help/HelpFile.h"
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/ScriptedBoxService.h"
-#include "platform/db/TwwDBLookupCombo.h"
 #include "platform/db/TApolloEnv.h"
+#include "platform/db/TwwDBLookupCombo.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDialog>
 #include <QCompleter>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -26,13 +24,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <memory>
 
 using namespace tellwave;
 using data::test::ScratchDirectory;
 
-namespace {
+namespace
+{
 
 QString iniPath(const QTemporaryDir &windir)
 {
@@ -86,8 +84,7 @@ const QByteArray AllDefaults = "[System]\n"
                                "FaxTel=\n";
 
 // The window's controls are found by their names.
-template <class Control>
-Control *control(const QObject &form, const char *name)
+template <class Control> Control *control(const QObject &form, const char *name)
 {
     auto *found = form.findChild<Control *>(QLatin1String(name));
     if (found == nullptr)
@@ -172,9 +169,9 @@ void TestSystemForm::withoutProfileShowsDefaultsAndCloseWritesEveryKey()
     showActive(*form);
     QCOMPARE(form->centralWidget()->size(), QSize(545, 345));
     QVERIFY(comport->currentText().isEmpty());
-    for (const char *name : {"outsideline", "yourname", "compname", "Address1", "Address2",
-                             "CityState", "zipcode", "office_tel", "fax_tel", "ModemModel",
-                             "ModemInit"})
+    for (const char *name :
+         {"outsideline", "yourname", "compname", "Address1", "Address2", "CityState", "zipcode",
+          "office_tel", "fax_tel", "ModemModel", "ModemInit"})
         QVERIFY2(control<QLineEdit>(*form, name)->text().isEmpty(), name);
     QVERIFY(!control<QLineEdit>(*form, "ModemModel")->isVisible());
     QVERIFY(!control<QLineEdit>(*form, "ModemInit")->isVisible());
@@ -224,14 +221,30 @@ void TestSystemForm::fieldRulesApplyOnLeavingTheField_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("left");
 
-    QTest::newRow("retries 0") << "DeliveryRetries" << "0" << "3";
-    QTest::newRow("retries -2") << "DeliveryRetries" << "-2" << "3";
-    QTest::newRow("retries abc") << "DeliveryRetries" << "abc" << "ABC";
-    QTest::newRow("retries 5") << "DeliveryRetries" << "5" << "5";
-    QTest::newRow("delay abc") << "DirectMesgDelay" << "abc" << "10";
-    QTest::newRow("delay empty") << "DirectMesgDelay" << "" << "10";
-    QTest::newRow("delay 3") << "DirectMesgDelay" << "3" << "10";
-    QTest::newRow("delay 4") << "DirectMesgDelay" << "4" << "4";
+    QTest::newRow("retries 0") << "DeliveryRetries"
+                               << "0"
+                               << "3";
+    QTest::newRow("retries -2") << "DeliveryRetries"
+                                << "-2"
+                                << "3";
+    QTest::newRow("retries abc") << "DeliveryRetries"
+                                 << "abc"
+                                 << "ABC";
+    QTest::newRow("retries 5") << "DeliveryRetries"
+                               << "5"
+                               << "5";
+    QTest::newRow("delay abc") << "DirectMesgDelay"
+                               << "abc"
+                               << "10";
+    QTest::newRow("delay empty") << "DirectMesgDelay"
+                                 << ""
+                                 << "10";
+    QTest::newRow("delay 3") << "DirectMesgDelay"
+                             << "3"
+                             << "10";
+    QTest::newRow("delay 4") << "DirectMesgDelay"
+                             << "4"
+                             << "4";
 }
 
 void TestSystemForm::fieldRulesApplyOnLeavingTheField()
@@ -352,7 +365,8 @@ void TestSystemForm::pickingAModelWritesBothKeysAtOnceAndLeavesTheTable()
     QVERIFY(makeModemsTable({{"US Robotics Sportster", "AT&F~ATE0"},
                              {"Hayes Optima", "ATZ~"},
                              {"Hayes Accura", "AT&F1~"}}));
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nModemModel=Hayes Optima\nModemInitString=OLD\n"));
+    QVERIFY(
+        writeFile(iniPath(*windir_), "[System]\nModemModel=Hayes Optima\nModemInitString=OLD\n"));
     const QStringList tableFiles = data::test::tableFiles(data::layoutOf(data::TableId::Modems));
     const auto before = data::test::snapshot(tableFiles);
 

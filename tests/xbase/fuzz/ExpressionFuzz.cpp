@@ -10,7 +10,8 @@
 
 using namespace xbase;
 
-namespace {
+namespace
+{
 
 const ExprField schema[] = {
     {"A", 'C', 10, 0}, {"B", 'C', 1, 0}, {"N", 'N', 8, 2}, {"L", 'L', 1, 0}, {"M", 'M', 10, 0},
@@ -37,8 +38,12 @@ void evaluate(const Expression &e, std::string_view image, bool complete)
         check(key.size() == std::size_t(e.length()));
         break;
     }
-    case ExprType::Numeric: (void)e.number(record); break;
-    case ExprType::Logical: (void)e.isTrue(record); break;
+    case ExprType::Numeric:
+        (void)e.number(record);
+        break;
+    case ExprType::Logical:
+        (void)e.isTrue(record);
+        break;
     }
 }
 
@@ -49,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view input(reinterpret_cast<const char *>(data), size);
     const std::size_t split = input.find('\0');
     const std::string_view text = input.substr(0, split);
-    const std::string_view rest = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    const std::string_view rest =
+        split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
 
     auto compiled = Expression::compile(text, schema);
     if (!compiled) {

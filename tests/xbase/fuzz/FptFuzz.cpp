@@ -5,7 +5,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 std::string table()
 {
@@ -15,7 +16,7 @@ std::string table()
     for (int i = 0; i < 4; ++i)
         h[4 + i] = char(records >> (8 * i));
     h[8] = 32 + 32 + 2; // header length
-    h[10] = 11;        // record length: flag + memo
+    h[10] = 11;         // record length: flag + memo
     std::string d(32, '\0');
     d.replace(0, 4, "NOTE");
     d[11] = 'M';

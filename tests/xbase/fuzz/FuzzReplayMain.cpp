@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 
-namespace {
+namespace
+{
 
 bool replayFile(const std::filesystem::path &path)
 {

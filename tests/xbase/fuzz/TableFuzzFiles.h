@@ -11,7 +11,8 @@
 #include <string>
 #include <unistd.h>
 
-namespace tablefuzz {
+namespace tablefuzz
+{
 
 // One folder per process, removed when the process exits normally.
 struct ScratchFolder {

@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 const QString peerScript = QStringLiteral(TELLWAVE_DBF_PEER);
 const QString python = QStringLiteral("/usr/bin/python3");
@@ -22,7 +23,8 @@ QByteArray runPeer(const QString &command, const QString &path)
     peer.start(python, {peerScript, command, path});
     if (!peer.waitForFinished(30000) || peer.exitStatus() != QProcess::NormalExit ||
         peer.exitCode() != 0) {
-        qWarning("peer %s failed: %s", qPrintable(command), peer.readAllStandardError().constData());
+        qWarning("peer %s failed: %s", qPrintable(command),
+                 peer.readAllStandardError().constData());
         return QByteArray("<failed>");
     }
     return peer.readAllStandardOutput();
@@ -72,7 +74,8 @@ private Q_SLOTS:
             const struct {
                 const char *name, *qty;
                 std::string note;
-            } rows[] = {{"Anne Clark", "3", "first"}, {"Bob", "12345", longMemo}, {"Gone", "0", ""}};
+            } rows[] = {
+                {"Anne Clark", "3", "first"}, {"Bob", "12345", longMemo}, {"Gone", "0", ""}};
             for (const auto &row : rows) {
                 xbase::Record record = (*table)->blankRecord();
                 QVERIFY(record.setText(0, row.name).isOk());

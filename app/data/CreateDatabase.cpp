@@ -4,6 +4,7 @@
 #include "app/data/TableCreation.h"
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/Sx.h"
+#include "platform/xbase/Table.h"
 
 #include <filesystem>
 #include <string>
@@ -48,6 +49,17 @@ using Indexer = StepOutcome (*)();
 StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Indexer buildTags)
 {
     const TableLayout &layout = layoutOf(table);
+    const bool buildIndex = layout.hasTags() && !fileExists(layout.indexFile);
+    if (buildIndex && fileExists(layout.tableFile)) {
+        // The engine refuses a table whose header names an index that is gone; the tags are
+        // built from the records below, so the header stops naming it first. That needs the
+        // table to itself, as building the tags does. A table that cannot be read is reported
+        // by the layout check.
+        auto forgotten = xbase::Table::forgetMissingIndex(xbase::resolvePathCase(layout.tableFile));
+        if (forgotten && !*forgotten)
+            return failed(StepOutcome::Kind::IndexBlocked,
+                          QString::fromLatin1(layout.indexBlockedMessage));
+    }
     if (!fileExists(layout.tableFile)) {
         // A table the engine would not write is not reported here: the tag building (or, for a
         // table without tags, the data set) finds it missing and says so.
@@ -59,7 +71,7 @@ StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Inde
 
     // Only a missing index file is built; one that is there is used as it is, whatever tags it
     // holds.
-    if (layout.hasTags() && !fileExists(layout.indexFile)) {
+    if (buildIndex) {
         StepOutcome built = buildTags();
         if (!built.ready())
             return built;

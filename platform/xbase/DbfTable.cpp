@@ -36,6 +36,13 @@ Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
     auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
+    return adopt(std::move(*file), exclusive);
+}
+
+Result<DbfTable> DbfTable::adopt(File opened, bool exclusive)
+{
+    File *file = &opened;
+    const std::string path = opened.path();
     auto size = file->size();
     if (!size)
         return size.status();
@@ -56,7 +63,7 @@ Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
     auto header = decodeDbfHeader(bytes, *size, path);
     if (!header)
         return header.status();
-    return DbfTable(std::move(*file), std::move(*header), exclusive);
+    return DbfTable(std::move(opened), std::move(*header), exclusive);
 }
 
 Status DbfTable::refreshCount()

@@ -35,6 +35,8 @@ public:
     static Status create(const std::string &path, const DbfHeader &header);
     // Opens the file, takes the open-mode lock (shared or exclusive) and reads the header.
     static Result<DbfTable> open(const std::string &path, bool exclusive);
+    // The same over a file already opened and locked.
+    static Result<DbfTable> adopt(File file, bool exclusive);
 
     const std::string &path() const { return file_.path(); }
     File &file() { return file_; }

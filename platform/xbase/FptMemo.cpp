@@ -47,7 +47,12 @@ Result<FptMemo> FptMemo::open(const std::string &path, bool exclusive)
     auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    FptMemo memo(std::move(*file));
+    return adopt(std::move(*file));
+}
+
+Result<FptMemo> FptMemo::adopt(File file)
+{
+    FptMemo memo(std::move(file));
     if (Status s = memo.readHeader(); !s)
         return s;
     return memo;

@@ -3,6 +3,7 @@
 #include "platform/xbase/KeySorter.h"
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/TableImpl.h"
+#include "platform/xbase/TableRewrite.h"
 
 #include <algorithm>
 
@@ -15,11 +16,6 @@ namespace
 // Index changes an exclusive user with deferred sync gathers before writing them out. Their
 // changed pages stay in memory until then: a few hundred kilobytes at most.
 constexpr unsigned kDeferredIndexBatch = 512;
-
-Status withFile(const std::string &file, const Status &s)
-{
-    return s.message().rfind(file, 0) == 0 ? s : Status::error(file + ": " + s.message());
-}
 
 } // namespace
 
@@ -153,6 +149,24 @@ Status Table::Impl::storeMemos(const Record &record, std::string &image, std::st
     return Status::ok();
 }
 
+Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
+{
+    std::string image, key;
+    const std::uint32_t count = dbf.recordCount();
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        if (Status s = dbf.readRecord(r, image); !s)
+            return s;
+        for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
+            if (onlyTag && tag != onlyTag)
+                continue;
+            keyOf(tag, image, r, key);
+            if (Status s = sorters[tag - 1]->add(key, r); !s)
+                return s;
+        }
+    }
+    return Status::ok();
+}
+
 Status Table::Impl::readImage(std::uint32_t record, std::string &image)
 {
     if (record > dbf.recordCount())
@@ -193,6 +207,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
     impl->path = resolvePathCase(withTableExtension(requested));
     impl->mode = mode;
     const bool exclusive = mode == ShareMode::Exclusive;
+    if (Status s = recoverInterruptedRewrite(impl->path); !s)
+        return s;
     auto dbfTable = DbfTable::open(impl->path, exclusive);
     if (!dbfTable)
         return dbfTable.status();
@@ -479,31 +495,6 @@ int Table::tagNumber(std::string_view name) const
     return found ? static_cast<int>(*found) : 0;
 }
 
-namespace
-{
-
-// Reads every record once and feeds each tag's sorter.
-Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
-                   std::size_t onlyTag = 0)
-{
-    std::string image, key;
-    const std::uint32_t count = d.dbf.recordCount();
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        if (Status s = d.dbf.readRecord(r, image); !s)
-            return s;
-        for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
-            if (onlyTag && tag != onlyTag)
-                continue;
-            d.keyOf(tag, image, r, key);
-            if (Status s = sorters[tag - 1]->add(key, r); !s)
-                return s;
-        }
-    }
-    return Status::ok();
-}
-
-} // namespace
-
 Status Table::addTag(std::string_view name, std::string_view keyExpression)
 {
     Impl &d = *impl_;
@@ -553,7 +544,7 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     d.keys.push_back(std::move(*key));
     std::vector<std::unique_ptr<KeySorter>> sorters(d.keys.size());
     sorters[*tagNo - 1] = std::make_unique<KeySorter>(d.keys[*tagNo - 1].length());
-    Status result = sortAllKeys(d, sorters, *tagNo);
+    Status result = d.sortKeys(sorters, *tagNo);
     if (result)
         result = d.index->fillTag(*tagNo, d.dbf.recordCount(), [&](cdx::BulkBuilder &builder) {
             return sorters[*tagNo - 1]->drain(
@@ -566,64 +557,6 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     else
         d.index->discard();
     return result ? Status::ok() : withFile(d.indexPath, result);
-}
-
-Status Table::reindex()
-{
-    Impl &d = *impl_;
-    if (Status s = d.checkWritable(); !s)
-        return s;
-    if (!d.exclusive())
-        return Status::error(d.path + ": re-indexing needs the table opened exclusively");
-    if (!d.index)
-        return Status::ok();
-    if (d.uncommittedIndexChanges)
-        if (Status s = d.commitIndex(); !s)
-            return s;
-    if (Status s = d.dbf.refreshCount(); !s)
-        return s;
-    std::vector<std::unique_ptr<KeySorter>> sorters;
-    for (const Expression &key : d.keys)
-        sorters.push_back(std::make_unique<KeySorter>(static_cast<std::size_t>(key.length())));
-    if (Status s = sortAllKeys(d, sorters); !s)
-        return s;
-    Status result =
-        d.index->rebuild(d.dbf.recordCount(), [&](std::size_t tagNo, cdx::BulkBuilder &builder) {
-            return sorters[tagNo - 1]->drain(
-                [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
-        });
-    if (!result)
-        return withFile(d.indexPath, result);
-    return d.compileKeys();
-}
-
-Status Table::pack()
-{
-    Impl &d = *impl_;
-    if (Status s = d.checkWritable(); !s)
-        return s;
-    if (!d.exclusive())
-        return Status::error(d.path + ": packing needs the table opened exclusively");
-    if (Status s = d.dbf.refreshCount(); !s)
-        return s;
-    const std::uint32_t count = d.dbf.recordCount();
-    std::uint32_t kept = 0;
-    std::string image;
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        if (Status s = d.dbf.readRecord(r, image); !s)
-            return s;
-        if (image[0] == '*')
-            continue;
-        ++kept;
-        if (kept != r)
-            if (Status s = d.dbf.writeRecord(kept, image, false); !s)
-                return s;
-    }
-    if (Status s = d.dbf.sync(); !s)
-        return s;
-    if (Status s = d.dbf.truncateTo(kept); !s)
-        return s;
-    return reindex();
 }
 
 namespace

@@ -13,6 +13,14 @@
 namespace xbase
 {
 
+class KeySorter;
+
+// `s`, its message starting with `file` unless it names it already.
+inline Status withFile(const std::string &file, const Status &s)
+{
+    return s.message().rfind(file, 0) == 0 ? s : Status::error(file + ": " + s.message());
+}
+
 namespace cdx
 {
 inline constexpr std::uint64_t kIndexLockOffset = 0x7FFFFFFE;
@@ -62,6 +70,8 @@ struct Table::Impl {
     Status storeMemos(const Record &record, std::string &image, std::string_view oldImage);
     Result<std::uint32_t> memoBlock(std::string_view image, std::size_t field,
                                     std::uint32_t record) const;
+    // Reads every record once and feeds each tag's sorter (only tag `onlyTag` when not 0).
+    Status sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag = 0);
     // Reads a record, refreshing the count first when it lies beyond it.
     Status readImage(std::uint32_t record, std::string &image);
 };

@@ -256,7 +256,7 @@ void Pager::releasePage(std::uint32_t offset)
     ++generation_;
 }
 
-Status Pager::commit()
+Status Pager::commit(bool sync)
 {
     if (!changed_)
         return Status::ok();
@@ -281,8 +281,9 @@ Status Pager::commit()
                 if (Status s = store_.write(at, zero); !s)
                     return s;
     }
-    if (Status s = store_.sync(); !s)
-        return s;
+    if (sync)
+        if (Status s = store_.sync(); !s)
+            return s;
     committedStamp_ = stamp_;
     committedFileEnd_ = fileEnd_;
     changed_ = false;

@@ -80,8 +80,10 @@ public:
     std::uint32_t takeEndPage();
 
     bool changed() const { return changed_; }
-    // Writes every changed page and the stamp (change counter bumped), then syncs the file.
-    Status commit();
+    // Writes every changed page and the stamp (change counter bumped), then syncs the file
+    // (unless `sync` is false: an exclusive bulk load that syncs once at its end).
+    Status commit(bool sync = true);
+    std::size_t dirtyPages() const { return pages_.dirtyPages(); }
     // Forgets an unfinished change.
     void discard();
     // The file was rewritten from scratch (re-index): forget everything and start at `length`.

@@ -50,7 +50,7 @@ public:
     Status sync() { return file_.sync(); }
 
 private:
-    explicit FptMemo(File file) : file_(std::move(file)) {}
+    FptMemo(File file, bool exclusive) : file_(std::move(file)), exclusive_(exclusive) {}
     struct Run {
         std::uint64_t start;
         std::uint32_t length;
@@ -62,6 +62,7 @@ private:
     File file_;
     std::uint32_t blockSize_ = fpt::kDefaultBlockSize;
     std::uint32_t nextFree_ = 0;
+    bool exclusive_ = false; // nobody else writes: no lock, no re-reading the header
 };
 
 } // namespace xbase

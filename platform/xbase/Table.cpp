@@ -12,9 +12,11 @@ namespace xbase
 namespace
 {
 
-// Index changes an exclusive user with deferred sync gathers before writing them out. Their
-// changed pages stay in memory until then: a few hundred kilobytes at most.
-constexpr unsigned kDeferredIndexBatch = 512;
+// Index changes an exclusive user with deferred sync gathers before writing them out, and the
+// changed pages they may hold in memory meanwhile (half a megabyte): a page changed again
+// before it is written costs one write, not two.
+constexpr unsigned kDeferredIndexBatch = 4096;
+constexpr std::size_t kDeferredDirtyPages = 1024;
 
 Status withFile(const std::string &file, const Status &s)
 {
@@ -59,10 +61,24 @@ Result<RangeLock> Table::Impl::lockIndexForWrite()
     return lockIndex(File::LockMode::Exclusive);
 }
 
-Status Table::Impl::commitIndex()
+Status Table::Impl::commitIndex(bool forceSync)
 {
     uncommittedIndexChanges = 0;
-    return index ? index->commit() : Status::ok();
+    if (!index)
+        return Status::ok();
+    // Deferred sync in exclusive use writes the batch now and syncs it with the next flush().
+    const bool sync = forceSync || !(deferredSync && exclusive());
+    if (Status s = index->commit(sync); !s)
+        return s;
+    if (!sync) {
+        indexUnsynced = true;
+        return Status::ok();
+    }
+    if (indexUnsynced)
+        if (Status s = indexFile->sync(); !s)
+            return s;
+    indexUnsynced = false;
+    return Status::ok();
 }
 
 Status Table::Impl::finishIndexChange(Status result)
@@ -74,7 +90,8 @@ Status Table::Impl::finishIndexChange(Status result)
         uncommittedIndexChanges = 0;
         return result;
     }
-    if (deferredSync && exclusive() && ++uncommittedIndexChanges < kDeferredIndexBatch)
+    if (deferredSync && exclusive() && ++uncommittedIndexChanges < kDeferredIndexBatch &&
+        index->pager().dirtyPages() < kDeferredDirtyPages)
         return result;
     return commitIndex();
 }
@@ -449,24 +466,32 @@ int Table::tagNumber(std::string_view name) const
 namespace
 {
 
-// Reads every record once and feeds each tag's sorter.
+// Reads every record once, in large chunks, and feeds each tag's sorter.
 Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
                    std::size_t onlyTag = 0)
 {
-    std::string image, key;
     const std::uint32_t count = d.dbf.recordCount();
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        if (Status s = d.dbf.readRecord(r, image); !s)
-            return s;
-        for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
+    if (count == 0)
+        return Status::ok();
+    std::string key;
+    Status failure;
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+        if (!failure)
+            return;
+        if (image[0] != ' ' && image[0] != '*') {
+            failure =
+                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+            return;
+        }
+        for (std::size_t tag = 1; tag <= d.keys.size() && failure; ++tag) {
             if (onlyTag && tag != onlyTag)
                 continue;
             d.keyOf(tag, image, r, key);
-            if (Status s = sorters[tag - 1]->add(key, r); !s)
-                return s;
+            failure = sorters[tag - 1]->add(key, r);
         }
-    }
-    return Status::ok();
+    });
+    return scanned ? failure : scanned;
 }
 
 } // namespace
@@ -713,8 +738,8 @@ Status Table::flush()
     if (d.memo)
         if (Status s = d.memo->sync(); !s)
             return s;
-    if (d.index && (d.uncommittedIndexChanges || d.index->pager().changed()))
-        return d.commitIndex();
+    if (d.index && (d.uncommittedIndexChanges || d.index->pager().changed() || d.indexUnsynced))
+        return d.commitIndex(true);
     return Status::ok();
 }
 

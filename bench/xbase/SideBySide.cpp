@@ -90,7 +90,12 @@ int runEngine(const fs::path &dir, unsigned long n)
     CHECKED("tag", table.addTag("BY_NAME", "USERNAME+DDATE"));
     // The reference engine does not sync per append either; it commits once at the end.
     table.setDeferredSync(true);
-    std::map<std::string, long long> ms, counts;
+    std::map<std::string, long long> ms, counts, peak;
+    const auto peakKB = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<long long>(usage.ru_maxrss);
+    };
 
     Clock clock;
     Record r = table.blankRecord();
@@ -107,6 +112,7 @@ int runEngine(const fs::path &dir, unsigned long n)
     }
     CHECKED("commit", table.flush());
     ms["append"] = clock.ms();
+    peak["append"] = peakKB();
 
     {
         Cursor c(table);
@@ -121,6 +127,7 @@ int runEngine(const fs::path &dir, unsigned long n)
             found += *hit;
         }
         ms["seek10k"] = clock.ms();
+        peak["seek10k"] = peakKB();
         counts["found"] = found;
 
         const auto walk = [&](long long &visited) -> Status {
@@ -133,29 +140,37 @@ int runEngine(const fs::path &dir, unsigned long n)
         CHECKED("walk", c.goTop());
         CHECKED("walk", walk(counts["walked"]));
         ms["walk"] = clock.ms();
+        peak["walk"] = peakKB();
 
         clock = Clock();
         CHECKED("filter", c.setFilter("USERNAME = \"User 00042\" .AND. DDATE >= \"95/01/01\""));
         CHECKED("filter", walk(counts["filtered"]));
         CHECKED("filter", c.setFilter(""));
         ms["filter"] = clock.ms();
+        peak["filter"] = peakKB();
     }
 
     clock = Clock();
     CHECKED("reindex", table.reindex());
     ms["reindex"] = clock.ms();
+    peak["reindex"] = peakKB();
 
     for (unsigned long i = 1; i <= n; i += 10)
         CHECKED("delete", table.setDeleted(static_cast<std::uint32_t>(i), true));
     clock = Clock();
     CHECKED("pack", table.pack());
     ms["pack"] = clock.ms();
+    peak["pack"] = peakKB();
     counts["after_pack"] = table.recordCount();
 
     std::string line = "{\"n\":" + std::to_string(n) + ",\"ms\":{";
     for (const char *op : kOperations)
         line += std::string(op == kOperations[0] ? "" : ",") + "\"" + op +
                 "\":" + std::to_string(ms[op]);
+    line += "},\"peak_kb\":{";
+    for (const char *op : kOperations)
+        line += std::string(op == kOperations[0] ? "" : ",") + "\"" + op +
+                "\":" + std::to_string(peak[op]);
     line += "}";
     for (const char *name : kCounts)
         line += std::string(",\"") + name + "\":" + std::to_string(counts[name]);

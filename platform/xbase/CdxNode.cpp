@@ -37,6 +37,31 @@ Status damaged(std::string_view fileName, std::uint32_t pageOffset, const std::s
 
 } // namespace
 
+namespace
+{
+
+// Length of the common prefix of a and b, at most n bytes; eight bytes at a time.
+std::size_t commonPrefix(const char *a, const char *b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+            else
+                return i + static_cast<std::size_t>(std::countl_zero(x ^ y) / 8);
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+} // namespace
+
 KeyCompression compressKey(std::string_view previous, std::string_view key, bool firstInNode)
 {
     KeyCompression c;
@@ -46,8 +71,7 @@ KeyCompression compressKey(std::string_view previous, std::string_view key, bool
         // The shared prefix may run into the previous key's trailing blanks, never into this
         // key's own.
         const std::size_t limit = std::min(previous.size(), key.size() - c.trailing);
-        while (c.shared < limit && previous[c.shared] == key[c.shared])
-            ++c.shared;
+        c.shared = commonPrefix(previous.data(), key.data(), limit);
     }
     c.stored = key.size() - c.shared - c.trailing;
     return c;

@@ -101,8 +101,11 @@ Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
 
 Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint16_t keyLength)
 {
-    if (std::shared_ptr<const Node> cached = cachedNode(offset, keyLength))
-        return cached;
+    if (const auto found = nodes_.find(offset);
+        found != nodes_.end() && found->second.keyLength == keyLength) {
+        nodeOrder_.splice(nodeOrder_.begin(), nodeOrder_, found->second.lru);
+        return found->second.node;
+    }
     if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
         return s;
     Result<const PageCache::Page *> page = pages_.read(offset);
@@ -111,11 +114,35 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     Result<Node> decoded = decodeNode(**page, keyLength, fileName(), offset);
     if (!decoded)
         return decoded.status();
-    if (nodes_.size() >= nodeCapacity_)
-        nodes_.clear();
     auto shared = std::make_shared<const Node>(std::move(decoded).value());
-    nodes_[offset] = CachedNode{keyLength, shared};
+    rememberNode(offset, keyLength, shared);
     return shared;
+}
+
+void Pager::rememberNode(std::uint32_t offset, std::uint16_t keyLength,
+                         std::shared_ptr<const Node> node)
+{
+    if (auto found = nodes_.find(offset); found != nodes_.end()) {
+        found->second.keyLength = keyLength;
+        found->second.node = std::move(node);
+        nodeOrder_.splice(nodeOrder_.begin(), nodeOrder_, found->second.lru);
+        return;
+    }
+    // One at a time: emptying the whole cache would decode the interior levels again.
+    while (nodes_.size() >= nodeCapacity_ && !nodeOrder_.empty()) {
+        nodes_.erase(nodeOrder_.back());
+        nodeOrder_.pop_back();
+    }
+    nodeOrder_.push_front(offset);
+    nodes_.emplace(offset, CachedNode{keyLength, std::move(node), nodeOrder_.begin()});
+}
+
+void Pager::dropNode(std::uint32_t offset)
+{
+    if (auto found = nodes_.find(offset); found != nodes_.end()) {
+        nodeOrder_.erase(found->second.lru);
+        nodes_.erase(found);
+    }
 }
 
 std::shared_ptr<const Node> Pager::cachedNode(std::uint32_t offset, std::uint16_t keyLength) const
@@ -131,9 +158,7 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     PageCache::Page page;
     encodeNode(node, keyLength, page, minRecnoCapacity);
     pages_.write(offset, page);
-    if (nodes_.size() >= nodeCapacity_)
-        nodes_.clear();
-    nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(std::move(node))};
+    rememberNode(offset, keyLength, std::make_shared<const Node>(std::move(node)));
     changed_ = true;
     ++generation_;
 }
@@ -152,7 +177,7 @@ Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t>
     if (right)
         putLe32(patched.data() + 8, *right);
     pages_.write(offset, patched);
-    nodes_.erase(offset); // decoded again from the patched page when next needed
+    dropNode(offset); // decoded again from the patched page when next needed
     changed_ = true;
     ++generation_;
     return Status::ok();
@@ -164,7 +189,7 @@ Status Pager::writeNodeDirect(std::uint32_t offset, const Node &node, std::uint1
     PageCache::Page page;
     encodeNode(node, keyLength, page, minRecnoCapacity);
     pages_.forget(offset);
-    nodes_.erase(offset);
+    dropNode(offset);
     changed_ = true;
     ++generation_;
     return store_.write(offset, page);
@@ -215,7 +240,7 @@ Result<std::uint32_t> Pager::allocatePage()
                                  offsetText(head));
     }
     stamp_.freeList = next == kNoPage ? 0 : next;
-    nodes_.erase(head);
+    dropNode(head);
     changed_ = true;
     ++generation_;
     return head;
@@ -250,7 +275,7 @@ void Pager::releasePage(std::uint32_t offset)
     PageCache::Page page{};
     putLe32(page.data(), stamp_.freeList == kNoPage ? 0 : stamp_.freeList);
     pages_.write(offset, page);
-    nodes_.erase(offset);
+    dropNode(offset);
     stamp_.freeList = offset;
     changed_ = true;
     ++generation_;
@@ -311,6 +336,7 @@ void Pager::resetTo(std::uint64_t length, FileStamp stamp)
 void Pager::forgetNodes()
 {
     nodes_.clear();
+    nodeOrder_.clear();
     ++generation_;
 }
 

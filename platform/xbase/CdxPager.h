@@ -12,6 +12,7 @@
 #include "platform/xbase/PageCache.h"
 
 #include <array>
+#include <list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -98,8 +99,14 @@ private:
     struct CachedNode {
         std::uint16_t keyLength;
         std::shared_ptr<const Node> node;
+        std::list<std::uint32_t>::iterator lru;
     };
+    // Keeps a decoded node, evicting the least recently used one beyond the capacity.
+    void rememberNode(std::uint32_t offset, std::uint16_t keyLength,
+                      std::shared_ptr<const Node> node);
+    void dropNode(std::uint32_t offset);
     std::unordered_map<std::uint32_t, CachedNode> nodes_;
+    std::list<std::uint32_t> nodeOrder_; // most recently used first
     std::size_t nodeCapacity_;
     FileStamp stamp_;
     FileStamp committedStamp_;

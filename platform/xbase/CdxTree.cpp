@@ -18,8 +18,10 @@ bool sameEntry(const Entry &a, const Entry &b)
 
 // Cuts `content` into nodes that fit. One node when it fits; else evenly sized nodes, unless the
 // change was an append at the right end of the tree, where the left nodes stay full.
+// `leafSize` is leafBytes(content) for a leaf.
 std::vector<std::vector<Entry>> partition(std::vector<Entry> content, bool leaf,
-                                          std::uint16_t keyLength, bool appendAtEnd)
+                                          std::uint16_t keyLength, bool appendAtEnd,
+                                          std::size_t leafSize = 0)
 {
     std::vector<std::vector<Entry>> chunks;
     if (content.empty())
@@ -27,7 +29,7 @@ std::vector<std::vector<Entry>> partition(std::vector<Entry> content, bool leaf,
     const auto fits = [&](std::span<const Entry> part) {
         return leaf ? leafFits(part, keyLength) : part.size() <= interiorCapacity(keyLength);
     };
-    if (fits(content)) {
+    if (leaf ? leafSize <= kPageSize : fits(content)) {
         chunks.push_back(std::move(content));
         return chunks;
     }
@@ -430,8 +432,9 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
     for (std::size_t level = path.size(); level-- > 0;) {
         const Step &step = path[level];
         const Node &old = *step.node;
+        const std::size_t leafSize = old.leaf ? leafBytes(content, keyLength_) : 0;
         std::vector<std::vector<Entry>> chunks =
-            partition(std::move(content), old.leaf, keyLength_, appendAtEnd);
+            partition(std::move(content), old.leaf, keyLength_, appendAtEnd, leafSize);
 
         if (level == 0) {
             Node root;
@@ -472,8 +475,9 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
             pager_.releasePage(step.offset);
             above.erase(slot);
         } else if (Result<bool> merged =
-                       chunks.size() == 1 ? mergeIfSparse(step, parent.index, chunks.front(), above)
-                                          : Result<bool>(false);
+                       chunks.size() == 1
+                           ? mergeIfSparse(step, parent.index, chunks.front(), leafSize, above)
+                           : Result<bool>(false);
                    !merged) {
             return merged.status();
         } else if (*merged) {
@@ -502,11 +506,11 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
 // fit in one page, so that removals do not leave the tree full of nearly empty pages. (Only
 // sparse nodes merge: merging half-full ones would split again at the next insert.)
 Result<bool> Tree::mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
-                                 std::vector<Entry> &above)
+                                 std::size_t leafSize, std::vector<Entry> &above)
 {
     const Node &old = *step.node;
-    const bool sparse = old.leaf ? leafBytes(content, keyLength_) < kPageSize / 4
-                                 : content.size() < interiorCapacity(keyLength_) / 4;
+    const bool sparse =
+        old.leaf ? leafSize < kPageSize / 4 : content.size() < interiorCapacity(keyLength_) / 4;
     if (!sparse)
         return false;
     const auto fits = [&](std::span<const Entry> all) {

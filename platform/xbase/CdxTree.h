@@ -89,8 +89,9 @@ private:
                                              std::optional<std::uint32_t> first, std::uint32_t left,
                                              std::uint32_t right);
     Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd);
+    // `leafSize`: leafBytes(content) when the node is a leaf.
     Result<bool> mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
-                               std::vector<Entry> &above);
+                               std::size_t leafSize, std::vector<Entry> &above);
     Status relink(std::uint32_t offset, std::optional<std::uint32_t> left,
                   std::optional<std::uint32_t> right);
     Status collapseRoot();

@@ -581,8 +581,10 @@ Status Table::reindex()
         return s;
     Status result =
         d.index->rebuild(d.dbf.recordCount(), [&](std::size_t tagNo, cdx::BulkBuilder &builder) {
-            return sorters[tagNo - 1]->drain(
+            Status drained = sorters[tagNo - 1]->drain(
                 [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
+            sorters[tagNo - 1].reset(); // its memory and temporary file go before the next tag
+            return drained;
         });
     if (!result)
         return withFile(d.indexPath, result);

@@ -2,6 +2,7 @@
 
 #include "platform/xbase/CdxEndian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xbase::cdx
@@ -10,9 +11,9 @@ namespace xbase::cdx
 namespace
 {
 
-// Decoded nodes are several times the size of their pages; this many of them is plenty for the
-// interior levels of any tag plus a working set of leaves.
-constexpr std::size_t kNodesPerPage = 2;
+// Decoded nodes are several times the size of their pages, and descents decode only leaves
+// (interior pages are searched as they are): a few leaves per tag are plenty.
+constexpr std::size_t kPagesPerNode = 16;
 
 std::string offsetText(std::uint64_t offset)
 {
@@ -22,7 +23,8 @@ std::string offsetText(std::uint64_t offset)
 } // namespace
 
 Pager::Pager(PageStore &store, std::size_t cachePages)
-    : store_(store), pages_(store, cachePages), nodeCapacity_(cachePages * kNodesPerPage)
+    : store_(store), pages_(store, cachePages),
+      nodeCapacity_(std::max<std::size_t>(cachePages / kPagesPerNode, 16))
 {
 }
 
@@ -117,6 +119,13 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     auto shared = std::make_shared<const Node>(std::move(decoded).value());
     rememberNode(offset, keyLength, shared);
     return shared;
+}
+
+Result<const PageCache::Page *> Pager::page(std::uint32_t offset)
+{
+    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
+        return s;
+    return pages_.read(offset);
 }
 
 void Pager::rememberNode(std::uint32_t offset, std::uint16_t keyLength,

@@ -23,7 +23,8 @@ namespace xbase::cdx
 class Pager
 {
 public:
-    static constexpr std::size_t kDefaultCachePages = 256;
+    // About a megabyte: the interior levels of both tags of a million-record table.
+    static constexpr std::size_t kDefaultCachePages = 2048;
 
     Pager(PageStore &store, std::size_t cachePages = kDefaultCachePages);
 
@@ -52,6 +53,8 @@ public:
     Status checkNodeOffset(std::uint32_t offset, std::string_view what) const;
 
     Result<std::shared_ptr<const Node>> node(std::uint32_t offset, std::uint16_t keyLength);
+    // The page of a node, undecoded (valid until the next call into the pager).
+    Result<const PageCache::Page *> page(std::uint32_t offset);
     // The node if it is decoded in the cache, else null; never touches the file.
     std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,

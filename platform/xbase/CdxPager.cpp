@@ -15,6 +15,9 @@ namespace
 // (interior pages are searched as they are): a few leaves per tag are plenty.
 constexpr std::size_t kPagesPerNode = 16;
 
+// Pages a bulk build hands over before they are written.
+constexpr std::size_t kDirectBatch = 64;
+
 std::string offsetText(std::uint64_t offset)
 {
     return std::to_string(offset);
@@ -41,7 +44,7 @@ Status Pager::load()
                              " is not a whole number of 512-byte pages");
     if (*size > 0xFFFFFE00u)
         return Status::error(fileName() + ": file is larger than an index can address");
-    Result<const PageCache::Page *> first = pages_.read(0);
+    Result<const PageCache::Page *> first = readPage(0);
     if (!first)
         return first.status();
     stamp_ = decodeFileStamp(**first);
@@ -110,7 +113,7 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     }
     if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
         return s;
-    Result<const PageCache::Page *> page = pages_.read(offset);
+    Result<const PageCache::Page *> page = readPage(offset);
     if (!page)
         return page.status();
     Result<Node> decoded = decodeNode(**page, keyLength, fileName(), offset);
@@ -125,7 +128,7 @@ Result<const PageCache::Page *> Pager::page(std::uint32_t offset)
 {
     if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
         return s;
-    return pages_.read(offset);
+    return readPage(offset);
 }
 
 void Pager::rememberNode(std::uint32_t offset, std::uint16_t keyLength,
@@ -177,7 +180,7 @@ Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t>
 {
     if (Status s = checkNodeOffset(offset, "a sibling link"); !s)
         return s;
-    Result<const PageCache::Page *> page = pages_.read(offset);
+    Result<const PageCache::Page *> page = readPage(offset);
     if (!page)
         return page.status();
     PageCache::Page patched = **page;
@@ -195,13 +198,53 @@ Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t>
 Status Pager::writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
                               std::uint32_t minRecnoCapacity)
 {
-    PageCache::Page page;
-    encodeNode(node, keyLength, page, minRecnoCapacity);
+    direct_.emplace_back();
+    direct_.back().first = offset;
+    encodeNode(node, keyLength, direct_.back().second, minRecnoCapacity);
     pages_.forget(offset);
     dropNode(offset);
     changed_ = true;
     ++generation_;
-    return store_.write(offset, page);
+    return direct_.size() >= kDirectBatch ? flushDirect() : Status::ok();
+}
+
+Status Pager::flushDirect()
+{
+    if (direct_.empty())
+        return Status::ok();
+    // Runs of consecutive pages go out in one write each (a bulk build lays its pages out in
+    // order, but for an interior page now and then).
+    std::stable_sort(direct_.begin(), direct_.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::uint8_t> run;
+    std::uint64_t runStart = 0;
+    const auto writeRun = [&] {
+        Status s = run.empty() ? Status::ok() : store_.write(runStart, run);
+        run.clear();
+        return s;
+    };
+    for (std::size_t i = 0; i < direct_.size(); ++i) {
+        const auto &[offset, page] = direct_[i];
+        if (i + 1 < direct_.size() && direct_[i + 1].first == offset)
+            continue; // written again later: the later one counts
+        if (!run.empty() && runStart + run.size() != offset)
+            if (Status s = writeRun(); !s)
+                return s;
+        if (run.empty())
+            runStart = offset;
+        run.insert(run.end(), page.begin(), page.end());
+    }
+    Status s = writeRun();
+    direct_.clear();
+    return s;
+}
+
+Result<const PageCache::Page *> Pager::readPage(std::uint32_t offset)
+{
+    if (!direct_.empty())
+        if (Status s = flushDirect(); !s)
+            return s;
+    return pages_.read(offset);
 }
 
 Result<std::array<std::uint8_t, kHeaderSize>> Pager::readHeader(std::uint32_t offset)
@@ -214,7 +257,7 @@ Result<std::array<std::uint8_t, kHeaderSize>> Pager::readHeader(std::uint32_t of
     std::array<std::uint8_t, kHeaderSize> bytes{};
     for (std::size_t half = 0; half < 2; ++half) {
         Result<const PageCache::Page *> page =
-            pages_.read(offset + static_cast<std::uint32_t>(half * kPageSize));
+            readPage(offset + static_cast<std::uint32_t>(half * kPageSize));
         if (!page)
             return page.status();
         std::memcpy(bytes.data() + half * kPageSize, (*page)->data(), kPageSize);
@@ -237,7 +280,7 @@ Result<std::uint32_t> Pager::allocatePage()
         return takeEndPage();
     if (Status s = checkNodeOffset(head, "the free list"); !s)
         return s;
-    Result<const PageCache::Page *> page = pages_.read(head);
+    Result<const PageCache::Page *> page = readPage(head);
     if (!page)
         return page.status();
     const std::uint32_t next = getLe32((*page)->data());
@@ -257,7 +300,7 @@ Result<std::uint32_t> Pager::allocatePage()
 
 Result<std::uint32_t> Pager::nextFreePage(std::uint32_t offset)
 {
-    Result<const PageCache::Page *> page = pages_.read(offset);
+    Result<const PageCache::Page *> page = readPage(offset);
     if (!page)
         return page.status();
     return getLe32((*page)->data());
@@ -294,8 +337,10 @@ Status Pager::commit(bool sync)
 {
     if (!changed_)
         return Status::ok();
+    if (Status s = flushDirect(); !s)
+        return s;
     ++stamp_.changeCounter;
-    Result<const PageCache::Page *> first = pages_.read(0);
+    Result<const PageCache::Page *> first = readPage(0);
     if (!first)
         return first.status();
     PageCache::Page page = **first;
@@ -326,6 +371,7 @@ Status Pager::commit(bool sync)
 
 void Pager::discard()
 {
+    direct_.clear();
     pages_.discard();
     forgetNodes();
     stamp_ = committedStamp_;
@@ -335,6 +381,7 @@ void Pager::discard()
 
 void Pager::resetTo(std::uint64_t length, FileStamp stamp)
 {
+    direct_.clear();
     pages_.clear();
     forgetNodes();
     stamp_ = committedStamp_ = stamp;

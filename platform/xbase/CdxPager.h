@@ -63,8 +63,9 @@ public:
     // page as it is (the neighbour of a split or a merge: no need to decode and re-encode it).
     Status setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,
                            std::optional<std::uint32_t> right);
-    // Writes a node straight to the file, bypassing the caches (bulk builds, whose pages would
-    // otherwise all stay pinned as dirty until the commit).
+    // Writes a node to the file bypassing the caches (bulk builds, whose pages would otherwise
+    // all stay pinned as dirty until the commit); such pages are gathered and written in runs
+    // before anything is read and at the commit.
     Status writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
                            std::uint32_t minRecnoCapacity);
 
@@ -95,6 +96,9 @@ public:
 
 private:
     void forgetNodes();
+    Status flushDirect();
+    // A page through the cache, once the pages written directly are in the file.
+    Result<const PageCache::Page *> readPage(std::uint32_t offset);
     Result<FileStamp> stampOnDisk();
 
     PageStore &store_;
@@ -110,6 +114,7 @@ private:
     void dropNode(std::uint32_t offset);
     std::unordered_map<std::uint32_t, CachedNode> nodes_;
     std::list<std::uint32_t> nodeOrder_; // most recently used first
+    std::vector<std::pair<std::uint32_t, PageCache::Page>> direct_;
     std::size_t nodeCapacity_;
     FileStamp stamp_;
     FileStamp committedStamp_;

@@ -73,9 +73,14 @@ struct RunReader {
 
 } // namespace
 
+std::size_t KeySorter::bytesPerKey(std::size_t keyLength)
+{
+    return keyLength + 4 + sizeof(Item);
+}
+
 KeySorter::KeySorter(std::size_t keyLength, std::size_t memoryBudget)
     : keyLength_(keyLength), entrySize_(keyLength + 4),
-      capacityEntries_(std::max<std::size_t>(1024, memoryBudget / (keyLength + 4 + sizeof(Item))))
+      capacityEntries_(std::max<std::size_t>(1024, memoryBudget / bytesPerKey(keyLength)))
 {
 }
 

@@ -20,9 +20,11 @@ namespace xbase
 class KeySorter
 {
 public:
-    // Enough for a few hundred thousand keys per run; every tag of a re-index sorts at once, so
-    // the budget is what bounds a re-index's memory.
-    static constexpr std::size_t kDefaultMemoryBudget = 4u << 20;
+    // What the sorters of one re-index share (they all fill in the same pass over the table):
+    // a hundred thousand keys of two tags sort without spilling.
+    static constexpr std::size_t kDefaultMemoryBudget = 8u << 20;
+    // Bytes one pair takes in the buffer, sort space included: how a shared budget is split.
+    static std::size_t bytesPerKey(std::size_t keyLength);
 
     KeySorter(std::size_t keyLength, std::size_t memoryBudget = kDefaultMemoryBudget);
     ~KeySorter();
@@ -40,10 +42,12 @@ public:
 private:
     // One entry to sort: eight bytes of the entry past the buffer's common prefix, as a
     // big-endian number (so comparing numbers compares those bytes), and the entry's place.
+#pragma pack(push, 4)
     struct Item {
         std::uint64_t prefix;
         std::uint32_t index;
     };
+#pragma pack(pop)
     Status spill();
     void sortBuffer(std::vector<Item> &order) const;
     void release();

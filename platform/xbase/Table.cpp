@@ -574,9 +574,17 @@ Status Table::reindex()
             return s;
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
-    std::vector<std::unique_ptr<KeySorter>> sorters;
+    // The tags share one budget, in proportion to the room their keys take.
+    std::size_t perKeyTotal = 0;
     for (const Expression &key : d.keys)
-        sorters.push_back(std::make_unique<KeySorter>(static_cast<std::size_t>(key.length())));
+        perKeyTotal += KeySorter::bytesPerKey(static_cast<std::size_t>(key.length()));
+    std::vector<std::unique_ptr<KeySorter>> sorters;
+    for (const Expression &key : d.keys) {
+        const std::size_t length = static_cast<std::size_t>(key.length());
+        sorters.push_back(
+            std::make_unique<KeySorter>(length, KeySorter::kDefaultMemoryBudget / perKeyTotal *
+                                                    KeySorter::bytesPerKey(length)));
+    }
     if (Status s = sortAllKeys(d, sorters); !s)
         return s;
     Status result =

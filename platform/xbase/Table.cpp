@@ -232,7 +232,12 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
     }
 
     impl->indexPath = companionPath(impl->path, ".cdx");
-    if (fileExists(impl->indexPath)) {
+    const bool indexExists = fileExists(impl->indexPath);
+    // Changes made without the index would be missing from it once it is back.
+    if (!indexExists && (header.flags & dbf::kFlagStructuralIndex))
+        return Status::error(impl->path + ": its structural index " + impl->indexPath +
+                             " is missing");
+    if (indexExists) {
         auto file = File::openLocked(impl->indexPath, openModeLock(exclusive));
         if (!file)
             return file.status();
@@ -253,6 +258,27 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
             return s;
     }
     return std::unique_ptr<Table>(new Table(std::move(impl)));
+}
+
+Result<bool> Table::forgetMissingIndex(const std::string &requested)
+{
+    const std::string path = resolvePathCase(withTableExtension(requested));
+    const std::string indexPath = companionPath(path, ".cdx");
+    if (fileExists(indexPath))
+        return Status::error(path + ": its index " + indexPath + " exists");
+    {
+        auto probe = File::open(path);
+        if (!probe)
+            return probe.status();
+        if (!probe->lockOpenMode(File::LockMode::Exclusive))
+            return false;
+    }
+    auto dbf = DbfTable::open(path, true);
+    if (!dbf)
+        return dbf.status();
+    if (Status s = dbf->setIndexFlag(false); !s)
+        return s;
+    return true;
 }
 
 // --- facts -------------------------------------------------------------------------------------
@@ -359,8 +385,12 @@ Result<std::uint32_t> Table::append(const Record &record)
         auto block = d.memoBlock(image, i, record.recordNumber());
         if (!block)
             return block.status();
-        if (*block == 0)
+        if (*block == 0) {
+            // Other programs read a blank 4-byte reference as a block number: store a real 0.
+            encodeMemoReference(
+                0, std::span<char>(image.data() + f.offset, static_cast<std::size_t>(f.width)));
             continue;
+        }
         auto text = d.memo->read(*block);
         if (!text)
             return text.status();
@@ -404,8 +434,11 @@ Status Table::update(const Record &record)
     // written that memo since this record was read.
     for (std::size_t i = 0; i < d.layout->size(); ++i) {
         const FieldInfo &f = (*d.layout)[i];
-        if (f.type == FieldType::Memo && !record.pendingMemos().count(i))
-            image.replace(f.offset, f.width, old, f.offset, f.width);
+        if (f.type != FieldType::Memo || record.pendingMemos().count(i))
+            continue;
+        image.replace(f.offset, f.width, old, f.offset, f.width);
+        if (f.width == 4 && image.compare(f.offset, 4, "    ") == 0)
+            image.replace(f.offset, 4, 4, '\0');
     }
     if (Status s = d.storeMemos(record, image, old); !s)
         return s;

@@ -58,8 +58,13 @@ public:
     static Status create(const std::string &path, std::span<const FieldSpec> fields);
 
     // Opens the table at `path` (".dbf" added when the name has no extension), its memo file,
-    // and NAME.cdx when it exists.
+    // and NAME.cdx when it exists. A table whose header says it has a structural index is
+    // refused while NAME.cdx is missing.
     static Result<std::unique_ptr<Table>> open(const std::string &path, ShareMode mode);
+    // For a table whose structural index is missing and about to be built again: clears the
+    // header's index flag so that the table opens without it. False (nothing changed) while
+    // another open holds the table; fails when NAME.cdx exists or the table cannot be read.
+    static Result<bool> forgetMissingIndex(const std::string &path);
 
     ~Table();
     Table(const Table &) = delete;

@@ -72,14 +72,27 @@ public:
 
 private:
     struct Step {
+        Step(std::uint32_t at, std::shared_ptr<const Node> decoded, std::size_t slot)
+            : offset(at), node(std::move(decoded)), index(slot)
+        {
+        }
         std::uint32_t offset;
         std::shared_ptr<const Node> node;
         std::size_t index;
+        // A leaf searched in its page (no node): its entry count and the entry at `index`.
+        std::size_t count = 0;
+        std::string key;
+        std::uint32_t recno = 0;
     };
+    // With `decodeLeaf` false a leaf not decoded already is searched in its page: for searches
+    // that only need where they land.
     template <typename Before>
-    Status descend(Before before, std::vector<Step> &path, bool &pastEnd);
+    Status descend(Before before, std::vector<Step> &path, bool &pastEnd, bool decodeLeaf = true);
+    Status wrongRoot(std::uint32_t offset, std::size_t depth) const;
+    // The decoded node of a step of a path (interior steps may hold none yet).
+    Result<std::shared_ptr<const Node>> nodeOf(Step &step);
     Result<std::string> locate(std::string_view key, std::uint32_t recno, std::vector<Step> &path,
-                               bool &pastEnd);
+                               bool &pastEnd, bool decodeLeaf = true);
     Result<std::string> fitKey(std::string_view key) const;
     Result<bool> edge(Cursor &cursor, bool leftmost);
     Result<bool> hop(std::uint32_t &offset, std::shared_ptr<const Node> &node, bool rightward,
@@ -89,13 +102,16 @@ private:
                                              std::optional<std::uint32_t> first, std::uint32_t left,
                                              std::uint32_t right);
     Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd);
+    // `leafSize`: leafBytes(content) when the node is a leaf.
     Result<bool> mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
-                               std::vector<Entry> &above);
+                               std::size_t leafSize, std::vector<Entry> &above);
     Status relink(std::uint32_t offset, std::optional<std::uint32_t> left,
                   std::optional<std::uint32_t> right);
     Status collapseRoot();
     Status outOfOrder(const Cursor &cursor) const;
     void place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const;
+    void place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, std::string_view key,
+               std::uint32_t recno) const;
 
     Pager &pager_;
     std::uint32_t root_;

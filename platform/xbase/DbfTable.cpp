@@ -68,6 +68,8 @@ Result<DbfTable> DbfTable::adopt(File opened, bool exclusive)
 
 Status DbfTable::refreshCount()
 {
+    if (exclusive_)
+        return Status::ok(); // nobody else can change it
     std::array<std::uint8_t, 4> bytes{};
     if (Status s = file_.readAt(dbf::kRecordCountOffset, bytes); !s)
         return s;
@@ -244,13 +246,18 @@ Status DbfTable::truncateTo(std::uint32_t count)
     return file_.sync();
 }
 
+// An exclusive open keeps every other opener out, so the byte locks would guard against nobody.
 Result<RangeLock> DbfTable::lockHeader()
 {
+    if (exclusive_)
+        return RangeLock();
     return RangeLock::take(file_, dbf::kHeaderLockOffset, 1, File::LockMode::Exclusive);
 }
 
 Result<RangeLock> DbfTable::lockRecord(std::uint32_t record)
 {
+    if (exclusive_)
+        return RangeLock();
     // Another program may hold a record lock while its user edits the record: wait a while,
     // never for ever.
     auto lock = RangeLock::takeWithin(file_, dbf::recordLockOffset(record), 1,

@@ -47,12 +47,12 @@ Result<FptMemo> FptMemo::open(const std::string &path, bool exclusive)
     auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    return adopt(std::move(*file));
+    return adopt(std::move(*file), exclusive);
 }
 
-Result<FptMemo> FptMemo::adopt(File file)
+Result<FptMemo> FptMemo::adopt(File file, bool exclusive)
 {
-    FptMemo memo(std::move(file));
+    FptMemo memo(std::move(file), exclusive);
     if (Status s = memo.readHeader(); !s)
         return s;
     return memo;
@@ -155,11 +155,15 @@ Result<std::uint32_t> FptMemo::write(std::string_view text, std::uint32_t oldBlo
     if (text.size() > 0xFFFFFFFFull - 8)
         return Status::error(file_.path() + ": memo of " + std::to_string(text.size()) +
                              " bytes is too long");
-    auto lock = RangeLock::take(file_, kLockOffset, 1, File::LockMode::Exclusive);
-    if (!lock)
-        return lock.status();
-    if (Status s = readHeader(); !s)
-        return s;
+    RangeLock lock;
+    if (!exclusive_) {
+        auto taken = RangeLock::take(file_, kLockOffset, 1, File::LockMode::Exclusive);
+        if (!taken)
+            return taken.status();
+        lock = std::move(*taken);
+        if (Status s = readHeader(); !s)
+            return s;
+    }
     const std::uint64_t needed = blocksFor(text.size(), blockSize_);
     auto oldBlocks = runBlocks(oldBlock);
     if (!oldBlocks)

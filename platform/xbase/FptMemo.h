@@ -34,7 +34,7 @@ public:
     // Opens the memo file and takes the whole-file open-mode lock. Checks the header.
     static Result<FptMemo> open(const std::string &path, bool exclusive);
     // The same over a file already opened and locked.
-    static Result<FptMemo> adopt(File file);
+    static Result<FptMemo> adopt(File file, bool exclusive);
 
     bool isOpen() const { return file_.isOpen(); }
     const std::string &path() const { return file_.path(); }
@@ -53,7 +53,7 @@ public:
     File &file() { return file_; }
 
 private:
-    explicit FptMemo(File file) : file_(std::move(file)) {}
+    FptMemo(File file, bool exclusive) : file_(std::move(file)), exclusive_(exclusive) {}
     struct Run {
         std::uint64_t start;
         std::uint32_t length;
@@ -65,6 +65,7 @@ private:
     File file_;
     std::uint32_t blockSize_ = fpt::kDefaultBlockSize;
     std::uint32_t nextFree_ = 0;
+    bool exclusive_ = false; // nobody else writes: no lock, no re-reading the header
 };
 
 } // namespace xbase

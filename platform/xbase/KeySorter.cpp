@@ -1,6 +1,7 @@
 #include "platform/xbase/KeySorter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <queue>
@@ -23,18 +24,39 @@ Status ioError(const char *what)
                          " the temporary file: " + std::strerror(errno));
 }
 
+// What the readers of a merge hold at once, whatever the number of runs.
+constexpr std::size_t kMergeMemory = 1u << 20;
+constexpr std::size_t kSpillChunk = 64u << 10;
+
+// Up to eight bytes at `p` as a big-endian number, zeros past `available`.
+std::uint64_t bigEndianPrefix(const char *p, std::size_t available)
+{
+    if (available >= 8) {
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            v = __builtin_bswap64(v);
+        return v;
+    }
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < available; ++i)
+        v |= std::uint64_t(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
+    return v;
+}
+
 // Reads one run back in chunks.
 struct RunReader {
     std::FILE *file;
     std::size_t entrySize;
     std::uint64_t next;      // file offset of the next unread entry
     std::uint64_t remaining; // entries not yet loaded
+    std::size_t chunkEntries;
     std::vector<char> chunk;
     std::size_t pos = 0, have = 0;
 
     Status fill()
     {
-        const std::uint64_t n = std::min<std::uint64_t>(remaining, 4096);
+        const std::uint64_t n = std::min<std::uint64_t>(remaining, chunkEntries);
         chunk.resize(n * entrySize);
         if (fseeko(file, static_cast<off_t>(next), SEEK_SET) != 0)
             return ioError("seek in");
@@ -51,9 +73,14 @@ struct RunReader {
 
 } // namespace
 
+std::size_t KeySorter::bytesPerKey(std::size_t keyLength)
+{
+    return keyLength + 4 + sizeof(Item);
+}
+
 KeySorter::KeySorter(std::size_t keyLength, std::size_t memoryBudget)
     : keyLength_(keyLength), entrySize_(keyLength + 4),
-      capacityEntries_(std::max<std::size_t>(1024, memoryBudget / (keyLength + 8)))
+      capacityEntries_(std::max<std::size_t>(1024, memoryBudget / bytesPerKey(keyLength)))
 {
 }
 
@@ -71,24 +98,49 @@ Status KeySorter::add(std::string_view key, std::uint32_t record)
     if (buffer_.size() / entrySize_ >= capacityEntries_)
         if (Status s = spill(); !s)
             return s;
-    buffer_.insert(buffer_.end(), key.begin(), key.end());
+    if (buffer_.capacity() == 0) // whole, so that growing never overshoots the budget
+        buffer_.reserve(capacityEntries_ * entrySize_);
     const char be[4] = {char(record >> 24), char(record >> 16), char(record >> 8), char(record)};
+    const std::size_t at = buffer_.size();
+    buffer_.insert(buffer_.end(), key.begin(), key.end());
     buffer_.insert(buffer_.end(), be, be + 4);
+    if (at == 0) {
+        commonPrefix_ = entrySize_;
+    } else {
+        std::size_t same = 0;
+        while (same < commonPrefix_ && buffer_[same] == buffer_[at + same])
+            ++same;
+        commonPrefix_ = same;
+    }
     ++count_;
     return Status::ok();
 }
 
-void KeySorter::sortBuffer(std::vector<std::uint32_t> &order) const
+// Sorts by the eight bytes after the common prefix as numbers, the rest compared only on a tie:
+// keys of a tag mostly share their first bytes (a name's "User 0") and differ soon after.
+void KeySorter::sortBuffer(std::vector<Item> &order) const
 {
     const std::size_t n = buffer_.size() / entrySize_;
-    order.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = static_cast<std::uint32_t>(i);
     const char *base = buffer_.data();
     const std::size_t size = entrySize_;
-    std::sort(order.begin(), order.end(), [base, size](std::uint32_t a, std::uint32_t b) {
-        return std::memcmp(base + a * size, base + b * size, size) < 0;
+    const std::size_t skip = std::min(commonPrefix_, size);
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        order[i] = Item{bigEndianPrefix(base + i * size + skip, size - skip),
+                        static_cast<std::uint32_t>(i)};
+    const std::size_t tailAt = skip + 8;
+    const std::size_t tail = size > tailAt ? size - tailAt : 0;
+    std::sort(order.begin(), order.end(), [=](const Item &a, const Item &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        return tail > 0 && std::memcmp(base + std::size_t(a.index) * size + tailAt,
+                                       base + std::size_t(b.index) * size + tailAt, tail) < 0;
     });
+}
+
+void KeySorter::release()
+{
+    std::vector<char>().swap(buffer_);
 }
 
 Status KeySorter::spill()
@@ -98,14 +150,26 @@ Status KeySorter::spill()
         if (!spillFile_)
             return ioError("create");
     }
-    std::vector<std::uint32_t> order;
+    std::vector<Item> order;
     sortBuffer(order);
     if (fseeko(spillFile_, static_cast<off_t>(spillEnd_), SEEK_SET) != 0)
         return ioError("seek in");
-    for (std::uint32_t i : order)
-        if (std::fwrite(buffer_.data() + std::size_t(i) * entrySize_, entrySize_, 1, spillFile_) !=
-            1)
+    std::vector<char> chunk;
+    chunk.reserve(kSpillChunk + entrySize_);
+    const auto write = [&] {
+        const bool ok =
+            chunk.empty() || std::fwrite(chunk.data(), chunk.size(), 1, spillFile_) == 1;
+        chunk.clear();
+        return ok;
+    };
+    for (const Item &item : order) {
+        const char *entry = buffer_.data() + std::size_t(item.index) * entrySize_;
+        chunk.insert(chunk.end(), entry, entry + entrySize_);
+        if (chunk.size() >= kSpillChunk && !write())
             return ioError("write");
+    }
+    if (!write())
+        return ioError("write");
     runs_.push_back({spillEnd_, order.size()});
     spillEnd_ += order.size() * entrySize_;
     buffer_.clear();
@@ -118,22 +182,27 @@ Status KeySorter::drain(const std::function<Status(std::string_view, std::uint32
         return sink(std::string_view(entry, keyLength_), getBe32(entry + keyLength_));
     };
     if (runs_.empty()) {
-        std::vector<std::uint32_t> order;
+        std::vector<Item> order;
         sortBuffer(order);
-        for (std::uint32_t i : order)
-            if (Status s = emit(buffer_.data() + std::size_t(i) * entrySize_); !s)
+        for (const Item &item : order)
+            if (Status s = emit(buffer_.data() + std::size_t(item.index) * entrySize_); !s)
                 return s;
-        buffer_.clear();
+        release();
         return Status::ok();
     }
     if (!buffer_.empty())
         if (Status s = spill(); !s)
             return s;
-    std::fflush(spillFile_);
+    release();
+    if (std::fflush(spillFile_) != 0)
+        return ioError("write");
+    const std::size_t chunkEntries =
+        std::max<std::size_t>(16, kMergeMemory / runs_.size() / entrySize_);
     std::vector<RunReader> readers;
     readers.reserve(runs_.size());
     for (const Run &run : runs_) {
-        readers.push_back(RunReader{spillFile_, entrySize_, run.offset, run.entries, {}});
+        readers.push_back(
+            RunReader{spillFile_, entrySize_, run.offset, run.entries, chunkEntries, {}});
         if (Status s = readers.back().fill(); !s)
             return s;
     }

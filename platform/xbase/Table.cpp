@@ -13,9 +13,11 @@ namespace xbase
 namespace
 {
 
-// Index changes an exclusive user with deferred sync gathers before writing them out. Their
-// changed pages stay in memory until then: a few hundred kilobytes at most.
-constexpr unsigned kDeferredIndexBatch = 512;
+// Index changes an exclusive user with deferred sync gathers before writing them out, and the
+// changed pages they may hold in memory meanwhile (half a megabyte): a page changed again
+// before it is written costs one write, not two.
+constexpr unsigned kDeferredIndexBatch = 4096;
+constexpr std::size_t kDeferredDirtyPages = 1024;
 
 } // namespace
 
@@ -55,10 +57,24 @@ Result<RangeLock> Table::Impl::lockIndexForWrite()
     return lockIndex(File::LockMode::Exclusive);
 }
 
-Status Table::Impl::commitIndex()
+Status Table::Impl::commitIndex(bool forceSync)
 {
     uncommittedIndexChanges = 0;
-    return index ? index->commit() : Status::ok();
+    if (!index)
+        return Status::ok();
+    // Deferred sync in exclusive use writes the batch now and syncs it with the next flush().
+    const bool sync = forceSync || !(deferredSync && exclusive());
+    if (Status s = index->commit(sync); !s)
+        return s;
+    if (!sync) {
+        indexUnsynced = true;
+        return Status::ok();
+    }
+    if (indexUnsynced)
+        if (Status s = indexFile->sync(); !s)
+            return s;
+    indexUnsynced = false;
+    return Status::ok();
 }
 
 Status Table::Impl::finishIndexChange(Status result)
@@ -70,7 +86,8 @@ Status Table::Impl::finishIndexChange(Status result)
         uncommittedIndexChanges = 0;
         return result;
     }
-    if (deferredSync && exclusive() && ++uncommittedIndexChanges < kDeferredIndexBatch)
+    if (deferredSync && exclusive() && ++uncommittedIndexChanges < kDeferredIndexBatch &&
+        index->pager().dirtyPages() < kDeferredDirtyPages)
         return result;
     return commitIndex();
 }
@@ -151,20 +168,28 @@ Status Table::Impl::storeMemos(const Record &record, std::string &image, std::st
 
 Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
 {
-    std::string image, key;
     const std::uint32_t count = dbf.recordCount();
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        if (Status s = dbf.readRecord(r, image); !s)
-            return s;
-        for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
+    if (count == 0)
+        return Status::ok();
+    std::string key;
+    Status failure;
+    Status scanned = dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+        if (!failure)
+            return;
+        if (image[0] != ' ' && image[0] != '*') {
+            failure =
+                Status::error(path + ": damaged table: record " + std::to_string(r) +
+                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+            return;
+        }
+        for (std::size_t tag = 1; tag <= keys.size() && failure; ++tag) {
             if (onlyTag && tag != onlyTag)
                 continue;
             keyOf(tag, image, r, key);
-            if (Status s = sorters[tag - 1]->add(key, r); !s)
-                return s;
+            failure = sorters[tag - 1]->add(key, r);
         }
-    }
-    return Status::ok();
+    });
+    return scanned ? failure : scanned;
 }
 
 Status Table::Impl::readImage(std::uint32_t record, std::string &image)
@@ -679,8 +704,8 @@ Status Table::flush()
     if (d.memo)
         if (Status s = d.memo->sync(); !s)
             return s;
-    if (d.index && (d.uncommittedIndexChanges || d.index->pager().changed()))
-        return d.commitIndex();
+    if (d.index && (d.uncommittedIndexChanges || d.index->pager().changed() || d.indexUnsynced))
+        return d.commitIndex(true);
     return Status::ok();
 }
 

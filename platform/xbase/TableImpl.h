@@ -42,6 +42,7 @@ struct Table::Impl {
     bool deferredSync = false;
     bool readOnly = false;
     unsigned uncommittedIndexChanges = 0;
+    bool indexUnsynced = false; // batches written by deferred commits, not yet synced
 
     bool exclusive() const { return mode == ShareMode::Exclusive; }
     bool syncEach() const { return !deferredSync; }
@@ -58,7 +59,8 @@ struct Table::Impl {
     Result<bool> indexCacheCurrent();
     // Ends a change: commits it (or, when `result` failed, forgets it) before the lock goes.
     Status finishIndexChange(Status result);
-    Status commitIndex();
+    // Syncs unless deferred sync is on in exclusive use (and `forceSync` is false).
+    Status commitIndex(bool forceSync = false);
 
     Status compileKeys();
     // The key of tag `tagNo` for a record image.

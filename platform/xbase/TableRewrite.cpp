@@ -73,6 +73,7 @@ Result<NewIndex> writeIndex(Table::Impl &d, const std::string &path, std::uint32
             return sorters[i]->drain(
                 [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
         });
+        sorters[i].reset(); // its memory and temporary file go before the next tag
         if (!filled)
             return withFile(path, filled);
     }
@@ -81,11 +82,20 @@ Result<NewIndex> writeIndex(Table::Impl &d, const std::string &path, std::uint32
     return out;
 }
 
+// One sorter per tag; the tags share one memory budget, in proportion to the room their keys
+// take.
 std::vector<std::unique_ptr<KeySorter>> sortersFor(const Table::Impl &d)
 {
-    std::vector<std::unique_ptr<KeySorter>> sorters;
+    std::size_t perKeyTotal = 0;
     for (const Expression &key : d.keys)
-        sorters.push_back(std::make_unique<KeySorter>(static_cast<std::size_t>(key.length())));
+        perKeyTotal += KeySorter::bytesPerKey(static_cast<std::size_t>(key.length()));
+    std::vector<std::unique_ptr<KeySorter>> sorters;
+    for (const Expression &key : d.keys) {
+        const std::size_t length = static_cast<std::size_t>(key.length());
+        sorters.push_back(
+            std::make_unique<KeySorter>(length, KeySorter::kDefaultMemoryBudget / perKeyTotal *
+                                                    KeySorter::bytesPerKey(length)));
+    }
     return sorters;
 }
 

@@ -146,6 +146,16 @@ private slots:
             }
             QCOMPARE(std::size_t(kPageSize - getLe16(page.data() + 12)),
                      leafBytes(node.entries, k));
+            // Read in place, the page gives the same entries.
+            Result<LeafReader> reader = LeafReader::open(page, k, "t.cdx", 4096);
+            QVERIFY2(reader.isOk(), reader.message().c_str());
+            QCOMPARE(reader->count(), node.entries.size());
+            for (const Entry &e : node.entries) {
+                QVERIFY(reader->next());
+                QCOMPARE(std::string(reader->key()), e.key);
+                QCOMPARE(reader->recno(), e.recno);
+            }
+            QVERIFY(!reader->next());
             start = end;
         }
     }
@@ -195,11 +205,14 @@ private slots:
         Page page = exampleLeaf();
         page[std::size_t(at)] = static_cast<std::uint8_t>(value);
         Result<Node> decoded = decodeNode(page, 10, "people.cdx", 2560);
-        QVERIFY(!decoded.isOk());
-        const QString message = QString::fromStdString(decoded.message());
-        QVERIFY2(message.startsWith("people.cdx: index node at offset 2560 is damaged"),
-                 qPrintable(message));
-        QVERIFY2(message.contains(complaint), qPrintable(message));
+        Result<LeafReader> read = LeafReader::open(page, 10, "people.cdx", 2560);
+        for (const xbase::Status &s : {decoded.status(), read.status()}) {
+            QVERIFY(!s.isOk());
+            const QString message = QString::fromStdString(s.message());
+            QVERIFY2(message.startsWith("people.cdx: index node at offset 2560 is damaged"),
+                     qPrintable(message));
+            QVERIFY2(message.contains(complaint), qPrintable(message));
+        }
     }
 
     void damagedInteriorRefused()

@@ -232,6 +232,35 @@ Status DbfTable::setIndexFlag(bool hasIndex)
     return file_.sync();
 }
 
+Result<bool> DbfTable::hasUncountedTail()
+{
+    if (Status s = refreshCount(); !s)
+        return s;
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t end = recordOffset(header_.recordCount + 1);
+    if (*size <= end)
+        return false;
+    if (*size > end + 1)
+        return true;
+    std::array<std::uint8_t, 1> last{};
+    if (Status s = file_.readAt(end, last); !s)
+        return s;
+    return last[0] != dbf::kEndOfFile;
+}
+
+Status DbfTable::cutUncountedTail()
+{
+    const std::uint64_t end = recordOffset(header_.recordCount + 1);
+    const std::array<std::uint8_t, 1> eof{dbf::kEndOfFile};
+    if (Status s = file_.truncate(end); !s)
+        return s;
+    if (Status s = file_.writeAt(end, eof); !s)
+        return s;
+    return file_.sync();
+}
+
 Status DbfTable::truncateTo(std::uint32_t count)
 {
     const std::uint64_t end = header_.headerLength + std::uint64_t(count) * header_.recordLength;

@@ -61,6 +61,11 @@ public:
     Result<std::uint32_t> appendRecord(std::string_view image, bool sync);
     // Sets or clears the "has a structural index" flag.
     Status setIndexFlag(bool hasIndex);
+    // Whether bytes lie past the last counted record (and its end-of-file byte): what an append
+    // that died before counting its record leaves.
+    Result<bool> hasUncountedTail();
+    // Cuts them off, leaving the end-of-file byte. The caller makes sure no append is under way.
+    Status cutUncountedTail();
     // Keeps the first `count` records, sets the count and the end-of-file byte (pack).
     Status truncateTo(std::uint32_t count);
 

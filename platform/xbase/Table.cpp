@@ -3,6 +3,7 @@
 #include "platform/xbase/KeySorter.h"
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/TableImpl.h"
+#include "platform/xbase/TableRecovery.h"
 #include "platform/xbase/TableRewrite.h"
 
 #include <algorithm>
@@ -30,6 +31,22 @@ Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
     auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, lockMode);
     if (!lock)
         return lock.status();
+    // A journal seen under the lock was left by a writer that died part way.
+    if (journal->present()) {
+        if (lockMode == File::LockMode::Shared) {
+            lock->release();
+            lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Exclusive);
+            if (!lock)
+                return lock.status();
+        }
+        if (journal->present())
+            if (Status s = recoverFromJournal(); !s)
+                return s;
+        if (lockMode == File::LockMode::Shared) {
+            lock->release();
+            return lockIndex(lockMode);
+        }
+    }
     auto changed = index->refresh();
     if (!changed)
         return changed.status();
@@ -64,7 +81,11 @@ Status Table::Impl::commitIndex(bool forceSync)
         return Status::ok();
     // Deferred sync in exclusive use writes the batch now and syncs it with the next flush().
     const bool sync = forceSync || !(deferredSync && exclusive());
-    if (Status s = index->commit(sync); !s)
+    if (Status s = index->commit(sync); !s) {
+        indexStore->drop();
+        return s;
+    }
+    if (Status s = indexStore->apply(); !s)
         return s;
     if (!sync) {
         indexUnsynced = true;
@@ -83,6 +104,7 @@ Status Table::Impl::finishIndexChange(Status result)
         return result;
     if (!result) {
         index->discard();
+        indexStore->drop();
         uncommittedIndexChanges = 0;
         return result;
     }
@@ -90,6 +112,31 @@ Status Table::Impl::finishIndexChange(Status result)
         index->pager().dirtyPages() < kDeferredDirtyPages)
         return result;
     return commitIndex();
+}
+
+Status Table::Impl::attachIndex(std::unique_ptr<File> file, bool create)
+{
+    index.reset(); // before the file it reads
+    indexFile = std::move(file);
+    journal = std::make_unique<TableJournal>(indexPath + ".journal");
+    auto store = std::make_unique<JournalPageStore>(*indexFile, *journal);
+    indexStore = store.get();
+    auto opened = create ? CdxIndex::create(std::move(store)) : CdxIndex::open(std::move(store));
+    if (!opened)
+        return withFile(indexPath, opened.status());
+    index = std::move(*opened);
+    uncommittedIndexChanges = 0;
+    return compileKeys();
+}
+
+Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
+{
+    if (!index || keys.empty())
+        return Status::ok();
+    auto length = indexFile->size();
+    if (!length)
+        return length.status();
+    return journal->noteRecord(record, oldImage, *length, syncEach());
 }
 
 Status Table::Impl::compileKeys()
@@ -265,22 +312,29 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
         auto file = File::openLocked(impl->indexPath, openModeLock(exclusive));
         if (!file)
             return file.status();
-        impl->indexFile = std::make_unique<File>(std::move(*file));
+        auto indexFile = std::make_unique<File>(std::move(*file));
+        TableJournal journal(impl->indexPath + ".journal");
+        // What a crashed writer left is mended before the index is read, under the write lock.
+        const bool mend = journal.present();
         auto lock = RangeLock();
         if (!exclusive) {
-            auto taken =
-                RangeLock::take(*impl->indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Shared);
+            auto taken = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1,
+                                         mend ? File::LockMode::Exclusive : File::LockMode::Shared);
             if (!taken)
                 return taken.status();
             lock = std::move(*taken);
         }
-        auto index = CdxIndex::open(*impl->indexFile);
-        if (!index)
-            return withFile(impl->indexPath, index.status());
-        impl->index = std::move(*index);
-        if (Status s = impl->compileKeys(); !s)
+        if (mend)
+            if (Status s = replayIndexPages(journal, *indexFile); !s)
+                return s;
+        if (Status s = impl->attachIndex(std::move(indexFile)); !s)
             return s;
+        if (mend && impl->journal->present())
+            if (Status s = impl->recoverFromJournal(); !s)
+                return s;
     }
+    if (Status s = impl->trimUncountedTail(false); !s)
+        return s;
     return std::unique_ptr<Table>(new Table(std::move(impl)));
 }
 
@@ -427,6 +481,8 @@ Result<std::uint32_t> Table::append(const Record &record)
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
+    if (Status s = d.noteRecord(d.dbf.recordCount() + 1, {}); !s)
+        return d.finishIndexChange(s);
     auto number = d.dbf.appendRecord(image, d.syncEach());
     if (!number)
         return d.finishIndexChange(number.status());
@@ -469,11 +525,18 @@ Status Table::update(const Record &record)
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
-    Status result = d.dbf.writeRecord(number, image, d.syncEach());
-    std::string oldKey, newKey;
+    std::vector<std::pair<std::string, std::string>> moves(d.keys.size()); // old, new key
+    bool keysChange = false;
+    for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
+        d.keyOf(tag, old, number, moves[tag - 1].first);
+        d.keyOf(tag, image, number, moves[tag - 1].second);
+        keysChange = keysChange || moves[tag - 1].first != moves[tag - 1].second;
+    }
+    Status result = keysChange ? d.noteRecord(number, old) : Status::ok();
+    if (result)
+        result = d.dbf.writeRecord(number, image, d.syncEach());
     for (std::size_t tag = 1; tag <= d.keys.size() && result; ++tag) {
-        d.keyOf(tag, old, number, oldKey);
-        d.keyOf(tag, image, number, newKey);
+        const auto &[oldKey, newKey] = moves[tag - 1];
         if (oldKey == newKey)
             continue;
         auto removed = d.index->tree(tag).remove(oldKey, number);
@@ -538,11 +601,8 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
             return file.status();
         if (Status s = file->lockOpenMode(File::LockMode::Exclusive); !s)
             return s;
-        d.indexFile = std::make_unique<File>(std::move(*file));
-        auto index = CdxIndex::create(*d.indexFile);
-        if (!index)
-            return withFile(d.indexPath, index.status());
-        d.index = std::move(*index);
+        if (Status s = d.attachIndex(std::make_unique<File>(std::move(*file)), true); !s)
+            return s;
         if (Status s = d.dbf.setIndexFlag(true); !s)
             return s;
     }

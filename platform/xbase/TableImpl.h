@@ -6,6 +6,7 @@
 #include "platform/xbase/Expression.h"
 #include "platform/xbase/FptMemo.h"
 #include "platform/xbase/Table.h"
+#include "platform/xbase/TableJournal.h"
 
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ struct Table::Impl {
     DbfTable dbf;
     std::optional<FptMemo> memo;
     std::unique_ptr<File> indexFile;
+    std::unique_ptr<TableJournal> journal;  // beside the index, while there is one
+    JournalPageStore *indexStore = nullptr; // the index's pages, owned by `index`
     std::unique_ptr<CdxIndex> index;
     std::shared_ptr<const std::vector<FieldInfo>> layout;
     std::vector<ExprField> schema;
@@ -61,6 +64,18 @@ struct Table::Impl {
     Status finishIndexChange(Status result);
     // Syncs unless deferred sync is on in exclusive use (and `forceSync` is false).
     Status commitIndex(bool forceSync = false);
+
+    // Opens (or with `create`, writes) the index in `file`, its pages going through the journal.
+    Status attachIndex(std::unique_ptr<File> file, bool create = false);
+    // Notes in the journal, before the record's bytes change, that record `record` is being
+    // written (`oldImage` empty for an append).
+    Status noteRecord(std::uint32_t record, std::string_view oldImage);
+    // What a crashed writer left, under the index write lock (or in exclusive use): see
+    // TableRecovery.cpp.
+    Status recoverFromJournal();
+    // Cuts off a record an append that died never counted. Takes the header lock unless the
+    // caller holds the index write lock (every appender holds it until its record is counted).
+    Status trimUncountedTail(bool indexLocked);
 
     Status compileKeys();
     // The key of tag `tagNo` for a record image.

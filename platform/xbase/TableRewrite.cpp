@@ -104,10 +104,8 @@ Status installIndex(Table::Impl &d, NewIndex &built)
 {
     if (Status s = built.file->renameTo(d.indexPath); !s)
         return s;
-    d.index = std::move(built.index); // the old index goes before the file it reads
-    d.indexFile = std::move(built.file);
-    d.uncommittedIndexChanges = 0;
-    return d.compileKeys();
+    built.index.reset();
+    return d.attachIndex(std::move(built.file));
 }
 
 Status checkRewritable(Table::Impl &d, const char *what)

@@ -129,14 +129,23 @@ Status Table::Impl::attachIndex(std::unique_ptr<File> file, bool create)
     return compileKeys();
 }
 
-Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
+Status Table::Impl::beginChange()
 {
-    if (!index || keys.empty())
+    if (!index || keys.empty() || journal->active())
         return Status::ok();
     auto length = indexFile->size();
     if (!length)
         return length.status();
-    return journal->noteRecord(record, oldImage, *length, syncEach());
+    return journal->begin(*length, dbf.recordCount(), syncEach());
+}
+
+Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
+{
+    if (!index || keys.empty())
+        return Status::ok();
+    if (Status s = beginChange(); !s)
+        return s;
+    return journal->noteRecord(record, oldImage, syncEach());
 }
 
 Status Table::Impl::compileKeys()
@@ -481,7 +490,7 @@ Result<std::uint32_t> Table::append(const Record &record)
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
-    if (Status s = d.noteRecord(d.dbf.recordCount() + 1, {}); !s)
+    if (Status s = d.beginChange(); !s)
         return d.finishIndexChange(s);
     auto number = d.dbf.appendRecord(image, d.syncEach());
     if (!number)

@@ -67,8 +67,9 @@ struct Table::Impl {
 
     // Opens (or with `create`, writes) the index in `file`, its pages going through the journal.
     Status attachIndex(std::unique_ptr<File> file, bool create = false);
-    // Notes in the journal, before the record's bytes change, that record `record` is being
-    // written (`oldImage` empty for an append).
+    // Starts the journal of a change (or of a batch of them) before the first record is written.
+    Status beginChange();
+    // Notes in the journal, before its bytes change, that record `record` is being rewritten.
     Status noteRecord(std::uint32_t record, std::string_view oldImage);
     // What a crashed writer left, under the index write lock (or in exclusive use): see
     // TableRecovery.cpp.

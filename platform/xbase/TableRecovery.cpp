@@ -64,20 +64,27 @@ Status Table::Impl::recoverFromJournal()
         return s;
     if (Status s = dbf.refreshCount(); !s)
         return s;
+    // Records appended since the journal began, then the ones rewritten, in order.
+    std::vector<TableJournal::NotedRecord> records;
+    const std::uint32_t countBefore = contents->recordCountBefore;
+    if (countBefore != TableJournal::kNoCount)
+        for (std::uint32_t r = countBefore + 1; r <= dbf.recordCount(); ++r)
+            records.push_back({r, {}});
+    records.insert(records.end(), contents->records.begin(), contents->records.end());
     std::string image, oldKey, newKey;
     cdx::Cursor at;
-    for (const TableJournal::NotedRecord &noted : contents->records) {
+    for (const TableJournal::NotedRecord &noted : records) {
         // A record never counted never had keys: the count comes before them.
         if (noted.record == 0 || noted.record > dbf.recordCount())
             continue;
         if (Status s = dbf.readRecord(noted.record, image); !s)
             return s;
-        const bool oldUsable = noted.oldImage && noted.oldImage->size() == image.size();
+        const bool oldUsable = noted.oldImage.size() == image.size();
         for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
             cdx::Tree &tree = index->tree(tag);
             keyOf(tag, image, noted.record, newKey);
             if (oldUsable) {
-                keyOf(tag, *noted.oldImage, noted.record, oldKey);
+                keyOf(tag, noted.oldImage, noted.record, oldKey);
                 if (oldKey != newKey)
                     if (auto removed = tree.remove(oldKey, noted.record); !removed)
                         return withFile(indexPath, removed.status());

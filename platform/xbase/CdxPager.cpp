@@ -124,6 +124,22 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
     return shared;
 }
 
+Result<std::shared_ptr<const Node>> Pager::uncachedNode(std::uint32_t offset,
+                                                        std::uint16_t keyLength)
+{
+    if (std::shared_ptr<const Node> cached = cachedNode(offset, keyLength))
+        return cached;
+    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
+        return s;
+    Result<const PageCache::Page *> page = readPage(offset);
+    if (!page)
+        return page.status();
+    Result<Node> decoded = decodeNode(**page, keyLength, fileName(), offset);
+    if (!decoded)
+        return decoded.status();
+    return std::shared_ptr<const Node>(std::make_shared<Node>(std::move(decoded).value()));
+}
+
 Result<const PageCache::Page *> Pager::page(std::uint32_t offset)
 {
     if (Status s = checkNodeOffset(offset, "a node pointer"); !s)

@@ -202,7 +202,7 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
     std::size_t keyEnd = kPageSize;
     const std::size_t tableEnd = kLeafHeader + count * bytes;
     std::size_t used = kLeafHeader;
-    const std::string *previous = nullptr;
+    char key[kMaxKeyLength];
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t *q = p + kLeafHeader + i * bytes;
         std::uint64_t v = 0;
@@ -223,13 +223,11 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
         if (keyEnd < tableEnd + stored)
             return damaged(fileName, pageOffset, "key bytes overlap the entry table");
         keyEnd -= stored;
-        e.key.reserve(k);
-        if (d > 0)
-            e.key.assign(*previous, 0, d);
-        e.key.append(reinterpret_cast<const char *>(p + keyEnd), stored);
-        e.key.append(t, ' ');
+        // Built in place over the previous key's first d bytes, then copied once.
+        std::memcpy(key + d, p + keyEnd, stored);
+        std::memset(key + d + stored, ' ', t);
+        e.key.assign(key, k);
         used += bytes + stored;
-        previous = &e.key;
     }
     if (freeField != kPageSize - used)
         return damaged(fileName, pageOffset,

@@ -100,6 +100,7 @@ public:
 private:
     void forgetNodes();
     Status flushDirect();
+    Result<Node> decodeAt(std::uint32_t offset, std::uint16_t keyLength);
     // A page through the cache, once the pages written directly are in the file.
     Result<const PageCache::Page *> readPage(std::uint32_t offset);
     Result<FileStamp> stampOnDisk();

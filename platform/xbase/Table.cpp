@@ -499,6 +499,15 @@ int Table::tagNumber(std::string_view name) const
 namespace
 {
 
+// A record seen in a scan of the file: its first byte must be a deletion flag.
+Status checkDeletionFlag(const Table::Impl &d, std::uint32_t r, std::string_view image)
+{
+    if (image[0] == ' ' || image[0] == '*')
+        return Status::ok();
+    return Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                         " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+}
+
 // Reads every record once, in large chunks, and feeds each tag's sorter.
 Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
                    std::size_t onlyTag = 0)
@@ -511,12 +520,8 @@ Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sort
     Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
         if (!failure)
             return;
-        if (image[0] != ' ' && image[0] != '*') {
-            failure =
-                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
-                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+        if (failure = checkDeletionFlag(d, r, image); !failure)
             return;
-        }
         for (std::size_t tag = 1; tag <= d.keys.size() && failure; ++tag) {
             if (onlyTag && tag != onlyTag)
                 continue;
@@ -683,12 +688,8 @@ Status checkRecordsAndMemos(Table::Impl &d)
     Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
         if (!failure)
             return;
-        if (image[0] != ' ' && image[0] != '*') {
-            failure =
-                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
-                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+        if (failure = checkDeletionFlag(d, r, image); !failure)
             return;
-        }
         for (std::size_t field : memoFields) {
             auto block = d.memoBlock(image, field, r);
             if (!block) {

@@ -499,37 +499,43 @@ int Table::tagNumber(std::string_view name) const
 namespace
 {
 
-// A record seen in a scan of the file: its first byte must be a deletion flag.
-Status checkDeletionFlag(const Table::Impl &d, std::uint32_t r, std::string_view image)
+// Hands every record (image) to `visit` in file order, in large chunks, until one fails; a
+// record whose first byte is no deletion flag is damage.
+Status scanRecords(Table::Impl &d,
+                   const std::function<Status(std::uint32_t, std::string_view)> &visit)
 {
-    if (image[0] == ' ' || image[0] == '*')
+    const std::uint32_t count = d.dbf.recordCount();
+    if (count == 0)
         return Status::ok();
-    return Status::error(d.path + ": damaged table: record " + std::to_string(r) +
-                         " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+    Status failure;
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+        if (!failure)
+            return;
+        if (image[0] != ' ' && image[0] != '*')
+            failure =
+                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+        else
+            failure = visit(r, image);
+    });
+    return scanned ? failure : scanned;
 }
 
 // Reads every record once, in large chunks, and feeds each tag's sorter.
 Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
                    std::size_t onlyTag = 0)
 {
-    const std::uint32_t count = d.dbf.recordCount();
-    if (count == 0)
-        return Status::ok();
     std::string key;
-    Status failure;
-    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
-        if (!failure)
-            return;
-        if (failure = checkDeletionFlag(d, r, image); !failure)
-            return;
-        for (std::size_t tag = 1; tag <= d.keys.size() && failure; ++tag) {
+    return scanRecords(d, [&](std::uint32_t r, std::string_view image) {
+        for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
             if (onlyTag && tag != onlyTag)
                 continue;
             d.keyOf(tag, image, r, key);
-            failure = sorters[tag - 1]->add(key, r);
+            if (Status s = sorters[tag - 1]->add(key, r); !s)
+                return s;
         }
+        return Status::ok();
     });
-    return scanned ? failure : scanned;
 }
 
 } // namespace
@@ -684,31 +690,21 @@ Status checkRecordsAndMemos(Table::Impl &d)
         std::uint32_t first, blocks, record;
     };
     std::vector<Use> uses;
-    Status failure;
-    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
-        if (!failure)
-            return;
-        if (failure = checkDeletionFlag(d, r, image); !failure)
-            return;
+    Status scanned = scanRecords(d, [&](std::uint32_t r, std::string_view image) {
         for (std::size_t field : memoFields) {
             auto block = d.memoBlock(image, field, r);
-            if (!block) {
-                failure = block.status();
-                return;
-            }
+            if (!block)
+                return block.status();
             auto blocks = d.memo ? d.memo->blocksUsed(*block) : Result<std::uint32_t>(0u);
-            if (!blocks) {
-                failure = Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
-                return;
-            }
+            if (!blocks)
+                return Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
             if (*blocks)
                 uses.push_back({*block, *blocks, r});
         }
+        return Status::ok();
     });
     if (!scanned)
         return scanned;
-    if (!failure)
-        return failure;
     std::sort(uses.begin(), uses.end(),
               [](const Use &a, const Use &b) { return a.first < b.first; });
     for (std::size_t i = 1; i < uses.size(); ++i)

@@ -233,6 +233,7 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
         return damaged(fileName, pageOffset,
                        "free space " + std::to_string(freeField) + " should be " +
                            std::to_string(kPageSize - used));
+    node.storedKeyBytes = used - kLeafHeader - count * bytes;
     return node;
 }
 

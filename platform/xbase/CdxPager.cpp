@@ -184,6 +184,9 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     PageCache::Page page;
     encodeNode(node, keyLength, page, minRecnoCapacity);
     pages_.write(offset, page);
+    if (node.leaf)
+        node.storedKeyBytes =
+            kPageSize - 24 - getLe16(page.data() + 12) - node.entries.size() * page[23];
     rememberNode(offset, keyLength, std::make_shared<const Node>(std::move(node)));
     changed_ = true;
     ++generation_;

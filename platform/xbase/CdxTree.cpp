@@ -469,6 +469,7 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
         return padded.status();
     Step &leaf = path.back();
     const bool atRightEnd = leaf.node->right == kNoPage;
+    const std::optional<std::size_t> keyBytes = leaf.node->storedKeyBytes;
     std::vector<Entry> content = takeEntries(leaf);
     std::size_t at = pastEnd ? content.size() : leaf.index;
     Entry entry{std::move(padded).value(), recno, 0};
@@ -476,8 +477,23 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
         return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
                              " is already in the tag under the same key");
     const bool appendAtEnd = at == content.size() && atRightEnd;
+    // The leaf's new size from its old one: the new key's bytes, and its successor's bytes
+    // now compressed against it instead of against its old predecessor.
+    std::optional<std::size_t> leafSize;
+    if (keyBytes) {
+        std::uint32_t largest = recno;
+        for (const Entry &e : content)
+            largest = std::max(largest, e.recno);
+        const std::string_view before = at > 0 ? std::string_view(content[at - 1].key) : "";
+        std::size_t bytes = *keyBytes + compressKey(before, entry.key, at == 0).stored;
+        if (at < content.size())
+            bytes = bytes + compressKey(entry.key, content[at].key, false).stored -
+                    compressKey(before, content[at].key, at == 0).stored;
+        leafSize =
+            24 + (content.size() + 1) * leafLayoutFor(keyLength_, largest).entryBytes + bytes;
+    }
     content.insert(content.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-    return rewrite(path, std::move(content), appendAtEnd);
+    return rewrite(path, std::move(content), appendAtEnd, leafSize);
 }
 
 Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)
@@ -544,14 +560,18 @@ Result<std::vector<Entry>> Tree::writeSiblings(std::vector<std::vector<Entry>> &
 
 // Writes `content` as the new entries of the node at the end of `path`, splitting, freeing and
 // fixing separators, sibling links and the root on the way up.
-Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd)
+Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd,
+                     std::optional<std::size_t> knownLeafSize)
 {
     for (std::size_t level = path.size(); level-- > 0;) {
         if (Result<std::shared_ptr<const Node>> loaded = nodeOf(path[level]); !loaded)
             return loaded.status();
         const Step &step = path[level];
         const Node &old = *step.node;
-        const std::size_t leafSize = old.leaf ? leafBytes(content, keyLength_) : 0;
+        const std::size_t leafSize = !old.leaf ? 0
+                                     : knownLeafSize && level + 1 == path.size()
+                                         ? *knownLeafSize
+                                         : leafBytes(content, keyLength_);
         std::vector<std::vector<Entry>> chunks =
             partition(std::move(content), old.leaf, keyLength_, appendAtEnd, leafSize);
 

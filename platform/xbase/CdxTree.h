@@ -109,7 +109,9 @@ private:
     Result<std::vector<Entry>> writeSiblings(std::vector<std::vector<Entry>> &chunks, bool leaf,
                                              std::optional<std::uint32_t> first, std::uint32_t left,
                                              std::uint32_t right);
-    Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd);
+    // `leafSize`: leafBytes(content) when the caller knows it.
+    Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd,
+                   std::optional<std::size_t> leafSize = std::nullopt);
     // `leafSize`: leafBytes(content) when the node is a leaf.
     Result<bool> mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
                                std::size_t leafSize, std::vector<Entry> &above);

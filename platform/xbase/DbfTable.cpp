@@ -36,6 +36,13 @@ Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
     auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
+    return adopt(std::move(*file), exclusive);
+}
+
+Result<DbfTable> DbfTable::adopt(File opened, bool exclusive)
+{
+    File *file = &opened;
+    const std::string path = opened.path();
     auto size = file->size();
     if (!size)
         return size.status();
@@ -56,7 +63,7 @@ Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
     auto header = decodeDbfHeader(bytes, *size, path);
     if (!header)
         return header.status();
-    return DbfTable(std::move(*file), std::move(*header), exclusive);
+    return DbfTable(std::move(opened), std::move(*header), exclusive);
 }
 
 Status DbfTable::refreshCount()
@@ -222,6 +229,35 @@ Status DbfTable::setIndexFlag(bool hasIndex)
     if (Status s = file_.writeAt(dbf::kFlagsOffset, byte); !s)
         return s;
     header_.flags = flags;
+    return file_.sync();
+}
+
+Result<bool> DbfTable::hasUncountedTail()
+{
+    if (Status s = refreshCount(); !s)
+        return s;
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t end = recordOffset(header_.recordCount + 1);
+    if (*size <= end)
+        return false;
+    if (*size > end + 1)
+        return true;
+    std::array<std::uint8_t, 1> last{};
+    if (Status s = file_.readAt(end, last); !s)
+        return s;
+    return last[0] != dbf::kEndOfFile;
+}
+
+Status DbfTable::cutUncountedTail()
+{
+    const std::uint64_t end = recordOffset(header_.recordCount + 1);
+    const std::array<std::uint8_t, 1> eof{dbf::kEndOfFile};
+    if (Status s = file_.truncate(end); !s)
+        return s;
+    if (Status s = file_.writeAt(end, eof); !s)
+        return s;
     return file_.sync();
 }
 

@@ -47,7 +47,12 @@ Result<FptMemo> FptMemo::open(const std::string &path, bool exclusive)
     auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    FptMemo memo(std::move(*file), exclusive);
+    return adopt(std::move(*file), exclusive);
+}
+
+Result<FptMemo> FptMemo::adopt(File file, bool exclusive)
+{
+    FptMemo memo(std::move(file), exclusive);
     if (Status s = memo.readHeader(); !s)
         return s;
     return memo;

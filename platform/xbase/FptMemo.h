@@ -33,6 +33,8 @@ public:
     static Status create(const std::string &path, bool replace = false);
     // Opens the memo file and takes the whole-file open-mode lock. Checks the header.
     static Result<FptMemo> open(const std::string &path, bool exclusive);
+    // The same over a file already opened and locked.
+    static Result<FptMemo> adopt(File file, bool exclusive);
 
     bool isOpen() const { return file_.isOpen(); }
     const std::string &path() const { return file_.path(); }
@@ -48,6 +50,7 @@ public:
     // (0 for an empty text). Synced to disk unless `sync` is false.
     Result<std::uint32_t> write(std::string_view text, std::uint32_t oldBlock, bool sync = true);
     Status sync() { return file_.sync(); }
+    File &file() { return file_; }
 
 private:
     FptMemo(File file, bool exclusive) : file_(std::move(file)), exclusive_(exclusive) {}

@@ -3,6 +3,8 @@
 #include "platform/xbase/KeySorter.h"
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/TableImpl.h"
+#include "platform/xbase/TableRecovery.h"
+#include "platform/xbase/TableRewrite.h"
 
 #include <algorithm>
 
@@ -18,11 +20,6 @@ namespace
 constexpr unsigned kDeferredIndexBatch = 4096;
 constexpr std::size_t kDeferredDirtyPages = 2048;
 
-Status withFile(const std::string &file, const Status &s)
-{
-    return s.message().rfind(file, 0) == 0 ? s : Status::error(file + ": " + s.message());
-}
-
 } // namespace
 
 // --- Impl --------------------------------------------------------------------------------------
@@ -34,6 +31,22 @@ Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
     auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, lockMode);
     if (!lock)
         return lock.status();
+    // A journal seen under the lock was left by a writer that died part way.
+    if (journal->present()) {
+        if (lockMode == File::LockMode::Shared) {
+            lock->release();
+            lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Exclusive);
+            if (!lock)
+                return lock.status();
+        }
+        if (journal->present())
+            if (Status s = recoverFromJournal(); !s)
+                return s;
+        if (lockMode == File::LockMode::Shared) {
+            lock->release();
+            return lockIndex(lockMode);
+        }
+    }
     auto changed = index->refresh();
     if (!changed)
         return changed.status();
@@ -68,7 +81,11 @@ Status Table::Impl::commitIndex(bool forceSync)
         return Status::ok();
     // Deferred sync in exclusive use writes the batch now and syncs it with the next flush().
     const bool sync = forceSync || !(deferredSync && exclusive());
-    if (Status s = index->commit(sync); !s)
+    if (Status s = index->commit(sync); !s) {
+        indexStore->drop();
+        return s;
+    }
+    if (Status s = indexStore->apply(); !s)
         return s;
     if (!sync) {
         indexUnsynced = true;
@@ -87,6 +104,7 @@ Status Table::Impl::finishIndexChange(Status result)
         return result;
     if (!result) {
         index->discard();
+        indexStore->drop();
         uncommittedIndexChanges = 0;
         return result;
     }
@@ -94,6 +112,31 @@ Status Table::Impl::finishIndexChange(Status result)
         index->pager().dirtyPages() < kDeferredDirtyPages)
         return result;
     return commitIndex();
+}
+
+Status Table::Impl::attachIndex(std::unique_ptr<File> file, bool create)
+{
+    index.reset(); // before the file it reads
+    indexFile = std::move(file);
+    journal = std::make_unique<TableJournal>(indexPath + ".journal");
+    auto store = std::make_unique<JournalPageStore>(*indexFile, *journal);
+    indexStore = store.get();
+    auto opened = create ? CdxIndex::create(std::move(store)) : CdxIndex::open(std::move(store));
+    if (!opened)
+        return withFile(indexPath, opened.status());
+    index = std::move(*opened);
+    uncommittedIndexChanges = 0;
+    return compileKeys();
+}
+
+Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
+{
+    if (!index || keys.empty())
+        return Status::ok();
+    auto length = indexFile->size();
+    if (!length)
+        return length.status();
+    return journal->noteRecord(record, oldImage, *length, syncEach());
 }
 
 Status Table::Impl::compileKeys()
@@ -170,6 +213,48 @@ Status Table::Impl::storeMemos(const Record &record, std::string &image, std::st
     return Status::ok();
 }
 
+namespace
+{
+
+// Hands every record (image) to `visit` in file order, in large chunks, until one fails; a
+// record whose first byte is no deletion flag is damage.
+Status scanRecords(Table::Impl &d,
+                   const std::function<Status(std::uint32_t, std::string_view)> &visit)
+{
+    const std::uint32_t count = d.dbf.recordCount();
+    if (count == 0)
+        return Status::ok();
+    Status failure;
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+        if (!failure)
+            return;
+        if (image[0] != ' ' && image[0] != '*')
+            failure =
+                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+        else
+            failure = visit(r, image);
+    });
+    return scanned ? failure : scanned;
+}
+
+} // namespace
+
+Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
+{
+    std::string key;
+    return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
+        for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
+            if (onlyTag && tag != onlyTag)
+                continue;
+            keyOf(tag, image, r, key);
+            if (Status s = sorters[tag - 1]->add(key, r); !s)
+                return s;
+        }
+        return Status::ok();
+    });
+}
+
 Status Table::Impl::readImage(std::uint32_t record, std::string &image)
 {
     if (record > dbf.recordCount())
@@ -210,6 +295,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
     impl->path = resolvePathCase(withTableExtension(requested));
     impl->mode = mode;
     const bool exclusive = mode == ShareMode::Exclusive;
+    if (Status s = recoverInterruptedRewrite(impl->path); !s)
+        return s;
     auto dbfTable = DbfTable::open(impl->path, exclusive);
     if (!dbfTable)
         return dbfTable.status();
@@ -241,22 +328,29 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
         auto file = File::openLocked(impl->indexPath, openModeLock(exclusive));
         if (!file)
             return file.status();
-        impl->indexFile = std::make_unique<File>(std::move(*file));
+        auto indexFile = std::make_unique<File>(std::move(*file));
+        TableJournal journal(impl->indexPath + ".journal");
+        // What a crashed writer left is mended before the index is read, under the write lock.
+        const bool mend = journal.present();
         auto lock = RangeLock();
         if (!exclusive) {
-            auto taken =
-                RangeLock::take(*impl->indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Shared);
+            auto taken = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1,
+                                         mend ? File::LockMode::Exclusive : File::LockMode::Shared);
             if (!taken)
                 return taken.status();
             lock = std::move(*taken);
         }
-        auto index = CdxIndex::open(*impl->indexFile);
-        if (!index)
-            return withFile(impl->indexPath, index.status());
-        impl->index = std::move(*index);
-        if (Status s = impl->compileKeys(); !s)
+        if (mend)
+            if (Status s = replayIndexPages(journal, *indexFile); !s)
+                return s;
+        if (Status s = impl->attachIndex(std::move(indexFile)); !s)
             return s;
+        if (mend && impl->journal->present())
+            if (Status s = impl->recoverFromJournal(); !s)
+                return s;
     }
+    if (Status s = impl->trimUncountedTail(false); !s)
+        return s;
     return std::unique_ptr<Table>(new Table(std::move(impl)));
 }
 
@@ -403,6 +497,8 @@ Result<std::uint32_t> Table::append(const Record &record)
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
+    if (Status s = d.noteRecord(d.dbf.recordCount() + 1, {}); !s)
+        return d.finishIndexChange(s);
     auto number = d.dbf.appendRecord(image, d.syncEach());
     if (!number)
         return d.finishIndexChange(number.status());
@@ -445,11 +541,18 @@ Status Table::update(const Record &record)
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
-    Status result = d.dbf.writeRecord(number, image, d.syncEach());
-    std::string oldKey, newKey;
+    std::vector<std::pair<std::string, std::string>> moves(d.keys.size()); // old, new key
+    bool keysChange = false;
+    for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
+        d.keyOf(tag, old, number, moves[tag - 1].first);
+        d.keyOf(tag, image, number, moves[tag - 1].second);
+        keysChange = keysChange || moves[tag - 1].first != moves[tag - 1].second;
+    }
+    Status result = keysChange ? d.noteRecord(number, old) : Status::ok();
+    if (result)
+        result = d.dbf.writeRecord(number, image, d.syncEach());
     for (std::size_t tag = 1; tag <= d.keys.size() && result; ++tag) {
-        d.keyOf(tag, old, number, oldKey);
-        d.keyOf(tag, image, number, newKey);
+        const auto &[oldKey, newKey] = moves[tag - 1];
         if (oldKey == newKey)
             continue;
         auto removed = d.index->tree(tag).remove(oldKey, number);
@@ -496,50 +599,6 @@ int Table::tagNumber(std::string_view name) const
     return found ? static_cast<int>(*found) : 0;
 }
 
-namespace
-{
-
-// Hands every record (image) to `visit` in file order, in large chunks, until one fails; a
-// record whose first byte is no deletion flag is damage.
-Status scanRecords(Table::Impl &d,
-                   const std::function<Status(std::uint32_t, std::string_view)> &visit)
-{
-    const std::uint32_t count = d.dbf.recordCount();
-    if (count == 0)
-        return Status::ok();
-    Status failure;
-    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
-        if (!failure)
-            return;
-        if (image[0] != ' ' && image[0] != '*')
-            failure =
-                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
-                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
-        else
-            failure = visit(r, image);
-    });
-    return scanned ? failure : scanned;
-}
-
-// Reads every record once, in large chunks, and feeds each tag's sorter.
-Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
-                   std::size_t onlyTag = 0)
-{
-    std::string key;
-    return scanRecords(d, [&](std::uint32_t r, std::string_view image) {
-        for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
-            if (onlyTag && tag != onlyTag)
-                continue;
-            d.keyOf(tag, image, r, key);
-            if (Status s = sorters[tag - 1]->add(key, r); !s)
-                return s;
-        }
-        return Status::ok();
-    });
-}
-
-} // namespace
-
 Status Table::addTag(std::string_view name, std::string_view keyExpression)
 {
     Impl &d = *impl_;
@@ -558,11 +617,8 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
             return file.status();
         if (Status s = file->lockOpenMode(File::LockMode::Exclusive); !s)
             return s;
-        d.indexFile = std::make_unique<File>(std::move(*file));
-        auto index = CdxIndex::create(*d.indexFile);
-        if (!index)
-            return withFile(d.indexPath, index.status());
-        d.index = std::move(*index);
+        if (Status s = d.attachIndex(std::make_unique<File>(std::move(*file)), true); !s)
+            return s;
         if (Status s = d.dbf.setIndexFlag(true); !s)
             return s;
     }
@@ -589,7 +645,7 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     d.keys.push_back(std::move(*key));
     std::vector<std::unique_ptr<KeySorter>> sorters(d.keys.size());
     sorters[*tagNo - 1] = std::make_unique<KeySorter>(d.keys[*tagNo - 1].length());
-    Status result = sortAllKeys(d, sorters, *tagNo);
+    Status result = d.sortKeys(sorters, *tagNo);
     if (result)
         result = d.index->fillTag(*tagNo, d.dbf.recordCount(), [&](cdx::BulkBuilder &builder) {
             return sorters[*tagNo - 1]->drain(
@@ -602,74 +658,6 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     else
         d.index->discard();
     return result ? Status::ok() : withFile(d.indexPath, result);
-}
-
-Status Table::reindex()
-{
-    Impl &d = *impl_;
-    if (Status s = d.checkWritable(); !s)
-        return s;
-    if (!d.exclusive())
-        return Status::error(d.path + ": re-indexing needs the table opened exclusively");
-    if (!d.index)
-        return Status::ok();
-    if (d.uncommittedIndexChanges)
-        if (Status s = d.commitIndex(); !s)
-            return s;
-    if (Status s = d.dbf.refreshCount(); !s)
-        return s;
-    // The tags share one budget, in proportion to the room their keys take.
-    std::size_t perKeyTotal = 0;
-    for (const Expression &key : d.keys)
-        perKeyTotal += KeySorter::bytesPerKey(static_cast<std::size_t>(key.length()));
-    std::vector<std::unique_ptr<KeySorter>> sorters;
-    for (const Expression &key : d.keys) {
-        const std::size_t length = static_cast<std::size_t>(key.length());
-        sorters.push_back(
-            std::make_unique<KeySorter>(length, KeySorter::kDefaultMemoryBudget / perKeyTotal *
-                                                    KeySorter::bytesPerKey(length)));
-    }
-    if (Status s = sortAllKeys(d, sorters); !s)
-        return s;
-    Status result =
-        d.index->rebuild(d.dbf.recordCount(), [&](std::size_t tagNo, cdx::BulkBuilder &builder) {
-            Status drained = sorters[tagNo - 1]->drain(
-                [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
-            sorters[tagNo - 1].reset(); // its memory and temporary file go before the next tag
-            return drained;
-        });
-    if (!result)
-        return withFile(d.indexPath, result);
-    return d.compileKeys();
-}
-
-Status Table::pack()
-{
-    Impl &d = *impl_;
-    if (Status s = d.checkWritable(); !s)
-        return s;
-    if (!d.exclusive())
-        return Status::error(d.path + ": packing needs the table opened exclusively");
-    if (Status s = d.dbf.refreshCount(); !s)
-        return s;
-    const std::uint32_t count = d.dbf.recordCount();
-    std::uint32_t kept = 0;
-    std::string image;
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        if (Status s = d.dbf.readRecord(r, image); !s)
-            return s;
-        if (image[0] == '*')
-            continue;
-        ++kept;
-        if (kept != r)
-            if (Status s = d.dbf.writeRecord(kept, image, false); !s)
-                return s;
-    }
-    if (Status s = d.dbf.sync(); !s)
-        return s;
-    if (Status s = d.dbf.truncateTo(kept); !s)
-        return s;
-    return reindex();
 }
 
 namespace

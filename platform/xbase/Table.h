@@ -117,7 +117,7 @@ public:
     // Rebuilds every tag the index file holds from the records (exclusive use only).
     Status reindex();
     // Removes the records marked deleted for good, renumbering the rest in file order, then
-    // rebuilds every tag (exclusive use only). Memo blocks of removed records stay in the .fpt.
+    // rebuilds every tag (exclusive use only). The memo file keeps only the kept records' memos.
     Status pack();
 
     // Checks the table against its index: key order and tree shape of every tag, every record

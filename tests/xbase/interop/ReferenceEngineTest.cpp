@@ -18,6 +18,21 @@ using namespace referencetest;
 namespace
 {
 
+std::map<std::string, std::string> memosByName(Table &table)
+{
+    std::map<std::string, std::string> out;
+    Cursor cursor(table);
+    cursor.setHideDeleted(true);
+    if (!cursor.goTop())
+        return {};
+    while (!cursor.eof()) {
+        out[cursor.text("NAME").value()] = cursor.text("NOTE").value();
+        if (!cursor.skip())
+            return {};
+    }
+    return out;
+}
+
 } // namespace
 
 class ReferenceEngineTest : public QObject
@@ -78,6 +93,42 @@ private slots:
             QVERIFY((*table)->update(*first).isOk());
         }
         const Verdict verdict = verifyTables(dir.path(), {"vlog"});
+        QVERIFY2(verdict.ok, qPrintable(verdict.report));
+    }
+
+    // Pack keeps only the memos of the records it keeps, so a log cleaned and packed again and
+    // again stops growing; every kept record still reads its own memo.
+    void packCompactsTheMemoFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(makeTables(dir.path(), QStringLiteral(R"({"tables":[{"name":"plog",
+            "memoversion":"std","records":120,"deletedPercent":40,"updates":20,
+            "fields":[["NAME","C",12],["NOTE","M"]],"tags":[["NAME","NAME"]]}]})")));
+        const std::string path = QDir(dir.path()).filePath("plog.dbf").toStdString();
+        const QString memoFile = QDir(dir.path()).filePath("plog.fpt");
+        const qint64 before = QFileInfo(memoFile).size();
+        {
+            auto table = Table::open(path, ShareMode::Exclusive);
+            QVERIFY2(table, table.message().c_str());
+            const auto expected = memosByName(**table);
+            QVERIFY(!expected.empty());
+            const Status packed = (*table)->pack();
+            QVERIFY2(packed, packed.message().c_str());
+            QVERIFY((*table)->checkIntegrity().isOk());
+            QVERIFY(memosByName(**table) == expected);
+            // The table stays usable on the new files.
+            Record extra = (*table)->blankRecord();
+            QVERIFY(extra.setText(0, "AFTER PACK").isOk());
+            QVERIFY(extra.setMemo(1, std::string(100, 'a')).isOk());
+            QVERIFY((*table)->append(extra).isOk());
+            QVERIFY((*table)->checkIntegrity().isOk());
+        }
+        QVERIFY2(QFileInfo(memoFile).size() < before * 3 / 4,
+                 qPrintable(
+                     QStringLiteral("%1 -> %2 bytes").arg(before).arg(QFileInfo(memoFile).size())));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).join(','),
+                 QStringLiteral("plog.cdx,plog.dbf,plog.fpt"));
+        const Verdict verdict = verifyTables(dir.path(), {"plog"});
         QVERIFY2(verdict.ok, qPrintable(verdict.report));
     }
 };

@@ -202,7 +202,8 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
     std::size_t keyEnd = kPageSize;
     const std::size_t tableEnd = kLeafHeader + count * bytes;
     std::size_t used = kLeafHeader;
-    const std::string *previous = nullptr;
+    char key[kMaxKeyLength];
+    bool ours = true;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t *q = p + kLeafHeader + i * bytes;
         std::uint64_t v = 0;
@@ -223,18 +224,26 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
         if (keyEnd < tableEnd + stored)
             return damaged(fileName, pageOffset, "key bytes overlap the entry table");
         keyEnd -= stored;
-        e.key.reserve(k);
-        if (d > 0)
-            e.key.assign(*previous, 0, d);
-        e.key.append(reinterpret_cast<const char *>(p + keyEnd), stored);
-        e.key.append(t, ' ');
+        // Whether this writer compressed as ours does (all trailing blanks, the longest shared
+        // prefix short of them): only then do the stored bytes size the leaf for our encoder.
+        const std::uint8_t *fresh = p + keyEnd;
+        if (i > 0 && stored > 0 && static_cast<std::uint8_t>(key[d]) == fresh[0])
+            ours = false;
+        if (t < k &&
+            (stored > 0 ? fresh[stored - 1] : static_cast<std::uint8_t>(key[d - 1])) == ' ')
+            ours = false;
+        // Built in place over the previous key's first d bytes, then copied once.
+        std::memcpy(key + d, p + keyEnd, stored);
+        std::memset(key + d + stored, ' ', t);
+        e.key.assign(key, k);
         used += bytes + stored;
-        previous = &e.key;
     }
     if (freeField != kPageSize - used)
         return damaged(fileName, pageOffset,
                        "free space " + std::to_string(freeField) + " should be " +
                            std::to_string(kPageSize - used));
+    if (ours)
+        node.storedKeyBytes = used - kLeafHeader - count * bytes;
     return node;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/xbase/Status.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct Node {
     std::uint32_t left = kNoPage;
     std::uint32_t right = kNoPage;
     std::vector<Entry> entries;
+    // A leaf read from or written to a page: the key bytes it stores (compressed), so that a
+    // change of one entry can size the leaf without measuring every key again.
+    std::optional<std::size_t> storedKeyBytes;
 };
 
 // Bit widths of a leaf's entries.

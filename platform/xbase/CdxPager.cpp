@@ -111,17 +111,31 @@ Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint1
         nodeOrder_.splice(nodeOrder_.begin(), nodeOrder_, found->second.lru);
         return found->second.node;
     }
-    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
-        return s;
-    Result<const PageCache::Page *> page = readPage(offset);
-    if (!page)
-        return page.status();
-    Result<Node> decoded = decodeNode(**page, keyLength, fileName(), offset);
+    Result<Node> decoded = decodeAt(offset, keyLength);
     if (!decoded)
         return decoded.status();
     auto shared = std::make_shared<const Node>(std::move(decoded).value());
     rememberNode(offset, keyLength, shared);
     return shared;
+}
+
+Result<std::shared_ptr<const Node>> Pager::uncachedNode(std::uint32_t offset,
+                                                        std::uint16_t keyLength)
+{
+    if (std::shared_ptr<const Node> cached = cachedNode(offset, keyLength))
+        return cached;
+    Result<Node> decoded = decodeAt(offset, keyLength);
+    if (!decoded)
+        return decoded.status();
+    return std::shared_ptr<const Node>(std::make_shared<Node>(std::move(decoded).value()));
+}
+
+Result<Node> Pager::decodeAt(std::uint32_t offset, std::uint16_t keyLength)
+{
+    Result<const PageCache::Page *> read = page(offset);
+    if (!read)
+        return read.status();
+    return decodeNode(**read, keyLength, fileName(), offset);
 }
 
 Result<const PageCache::Page *> Pager::page(std::uint32_t offset)
@@ -170,6 +184,9 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     PageCache::Page page;
     encodeNode(node, keyLength, page, minRecnoCapacity);
     pages_.write(offset, page);
+    if (node.leaf)
+        node.storedKeyBytes =
+            kPageSize - 24 - getLe16(page.data() + 12) - node.entries.size() * page[23];
     rememberNode(offset, keyLength, std::make_shared<const Node>(std::move(node)));
     changed_ = true;
     ++generation_;

@@ -53,6 +53,9 @@ public:
     Status checkNodeOffset(std::uint32_t offset, std::string_view what) const;
 
     Result<std::shared_ptr<const Node>> node(std::uint32_t offset, std::uint16_t keyLength);
+    // The node as cached, else decoded from its page without caching it (a change that is about
+    // to replace it); such a node is made non-const, so its one holder may take its entries.
+    Result<std::shared_ptr<const Node>> uncachedNode(std::uint32_t offset, std::uint16_t keyLength);
     // The page of a node, undecoded (valid until the next call into the pager).
     Result<const PageCache::Page *> page(std::uint32_t offset);
     // The node if it is decoded in the cache, else null; never touches the file.
@@ -97,6 +100,7 @@ public:
 private:
     void forgetNodes();
     Status flushDirect();
+    Result<Node> decodeAt(std::uint32_t offset, std::uint16_t keyLength);
     // A page through the cache, once the pages written directly are in the file.
     Result<const PageCache::Page *> readPage(std::uint32_t offset);
     Result<FileStamp> stampOnDisk();

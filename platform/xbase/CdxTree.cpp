@@ -88,7 +88,7 @@ Result<std::string> Tree::fitKey(std::string_view key) const
 // decoded already are searched in their page, since their entries are stored whole: a descent
 // then decodes only its leaf, and interior steps of the path hold no node (nodeOf() gives it).
 template <typename Before>
-Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, bool decodeLeaf)
+Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, LeafAccess leafAccess)
 {
     path.clear();
     pastEnd = false;
@@ -128,7 +128,7 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, bool
                 offset = getBe32(entryAt(index) + k + 4);
                 continue;
             }
-            if (!decodeLeaf && (attributes & 2) != 0) {
+            if (leafAccess == LeafAccess::InPage && (attributes & 2) != 0) {
                 Result<LeafReader> reader =
                     LeafReader::open(**page, keyLength_, pager_.fileName(), offset);
                 if (!reader)
@@ -147,10 +147,23 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, bool
                 return Status::ok();
             }
             // A leaf, or a page that does not hold together: decoding says what it is.
-            Result<std::shared_ptr<const Node>> decoded = pager_.node(offset, keyLength_);
+            const bool own = leafAccess == LeafAccess::ForChange;
+            Result<std::shared_ptr<const Node>> decoded =
+                own ? pager_.uncachedNode(offset, keyLength_) : pager_.node(offset, keyLength_);
             if (!decoded)
                 return decoded.status();
             node = std::move(decoded).value();
+            if (own && node->leaf) {
+                if (node->root != (depth == 0))
+                    return wrongRoot(offset, depth);
+                const auto it =
+                    std::partition_point(node->entries.begin(), node->entries.end(),
+                                         [&](const Entry &e) { return before(e.key, e.recno); });
+                const auto index = static_cast<std::size_t>(it - node->entries.begin());
+                path.emplace_back(offset, std::move(node), index);
+                path.back().owned = true;
+                return Status::ok();
+            }
         }
         const Node &n = *node;
         if (n.root != (depth == 0))
@@ -195,7 +208,7 @@ Result<std::shared_ptr<const Node>> Tree::nodeOf(Step &step)
 
 // Down to the first entry >= (key, recno); returns the key padded to the key length.
 Result<std::string> Tree::locate(std::string_view key, std::uint32_t recno, std::vector<Step> &path,
-                                 bool &pastEnd, bool decodeLeaf)
+                                 bool &pastEnd, LeafAccess leafAccess)
 {
     Result<std::string> padded = fitKey(key);
     if (!padded)
@@ -205,7 +218,7 @@ Result<std::string> Tree::locate(std::string_view key, std::uint32_t recno, std:
                 const int c = compareKeys(k, *padded);
                 return c < 0 || (c == 0 && r < recno);
             },
-            path, pastEnd, decodeLeaf);
+            path, pastEnd, leafAccess);
         !s)
         return s;
     return padded;
@@ -343,7 +356,7 @@ Result<bool> Tree::next(Cursor &cursor)
                 const int c = compareKeys(k, key);
                 return c < 0 || (c == 0 && r <= recno);
             },
-            path, pastEnd, false);
+            path, pastEnd, LeafAccess::InPage);
         !s)
         return s;
     return settle(path, pastEnd, cursor);
@@ -423,7 +436,7 @@ Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
             [&](std::string_view k, std::uint32_t) {
                 return compareKeys(k.substr(0, wanted.size()), wanted) < 0;
             },
-            path, pastEnd, false);
+            path, pastEnd, LeafAccess::InPage);
         !s)
         return s;
     Cursor found = cursor;
@@ -441,7 +454,7 @@ Result<bool> Tree::seekEntry(std::string_view key, std::uint32_t recno, Cursor &
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd, false);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::InPage);
     if (!padded)
         return padded.status();
     return settle(path, pastEnd, cursor);
@@ -451,37 +464,62 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::ForChange);
     if (!padded)
         return padded.status();
-    const Step &leaf = path.back();
-    std::vector<Entry> content = leaf.node->entries;
+    Step &leaf = path.back();
+    const bool atRightEnd = leaf.node->right == kNoPage;
+    const std::optional<std::size_t> keyBytes = leaf.node->storedKeyBytes;
+    std::vector<Entry> content = takeEntries(leaf);
     std::size_t at = pastEnd ? content.size() : leaf.index;
     Entry entry{std::move(padded).value(), recno, 0};
     if (at < content.size() && sameEntry(content[at], entry))
         return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
                              " is already in the tag under the same key");
-    const bool appendAtEnd = at == content.size() && leaf.node->right == kNoPage;
+    const bool appendAtEnd = at == content.size() && atRightEnd;
+    // The leaf's new size from its old one: the new key's bytes, and its successor's bytes
+    // now compressed against it instead of against its old predecessor.
+    std::optional<std::size_t> leafSize;
+    if (keyBytes) {
+        std::uint32_t largest = recno;
+        for (const Entry &e : content)
+            largest = std::max(largest, e.recno);
+        const std::string_view before = at > 0 ? std::string_view(content[at - 1].key) : "";
+        std::size_t bytes = *keyBytes + compressKey(before, entry.key, at == 0).stored;
+        if (at < content.size())
+            bytes = bytes + compressKey(entry.key, content[at].key, false).stored -
+                    compressKey(before, content[at].key, at == 0).stored;
+        leafSize =
+            24 + (content.size() + 1) * leafLayoutFor(keyLength_, largest).entryBytes + bytes;
+    }
     content.insert(content.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-    return rewrite(path, std::move(content), appendAtEnd);
+    return rewrite(path, std::move(content), appendAtEnd, leafSize);
 }
 
 Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::ForChange);
     if (!padded)
         return padded.status();
-    const Step &leaf = path.back();
+    Step &leaf = path.back();
     if (pastEnd || leaf.index >= leaf.node->entries.size() ||
         !sameEntry(leaf.node->entries[leaf.index], Entry{*padded, recno, 0}))
         return false;
-    std::vector<Entry> content = leaf.node->entries;
+    std::vector<Entry> content = takeEntries(leaf);
     content.erase(content.begin() + static_cast<std::ptrdiff_t>(leaf.index));
     if (Status s = rewrite(path, std::move(content), false); !s)
         return s;
     return true;
+}
+
+std::vector<Entry> Tree::takeEntries(Step &leaf)
+{
+    if (!leaf.owned)
+        return leaf.node->entries;
+    // Made as a non-const Node by the pager and held by this path alone.
+    return std::move(const_cast<Node &>(*leaf.node).entries);
 }
 
 Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
@@ -522,14 +560,18 @@ Result<std::vector<Entry>> Tree::writeSiblings(std::vector<std::vector<Entry>> &
 
 // Writes `content` as the new entries of the node at the end of `path`, splitting, freeing and
 // fixing separators, sibling links and the root on the way up.
-Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd)
+Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd,
+                     std::optional<std::size_t> knownLeafSize)
 {
     for (std::size_t level = path.size(); level-- > 0;) {
         if (Result<std::shared_ptr<const Node>> loaded = nodeOf(path[level]); !loaded)
             return loaded.status();
         const Step &step = path[level];
         const Node &old = *step.node;
-        const std::size_t leafSize = old.leaf ? leafBytes(content, keyLength_) : 0;
+        const std::size_t leafSize = !old.leaf ? 0
+                                     : knownLeafSize && level + 1 == path.size()
+                                         ? *knownLeafSize
+                                         : leafBytes(content, keyLength_);
         std::vector<std::vector<Entry>> chunks =
             partition(std::move(content), old.leaf, keyLength_, appendAtEnd, leafSize);
 

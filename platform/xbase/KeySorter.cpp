@@ -1,7 +1,6 @@
 #include "platform/xbase/KeySorter.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <queue>
@@ -27,22 +26,7 @@ Status ioError(const char *what)
 // What the readers of a merge hold at once, whatever the number of runs.
 constexpr std::size_t kMergeMemory = 1u << 20;
 constexpr std::size_t kSpillChunk = 64u << 10;
-
-// Up to eight bytes at `p` as a big-endian number, zeros past `available`.
-std::uint64_t bigEndianPrefix(const char *p, std::size_t available)
-{
-    if (available >= 8) {
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        if constexpr (std::endian::native == std::endian::little)
-            v = __builtin_bswap64(v);
-        return v;
-    }
-    std::uint64_t v = 0;
-    for (std::size_t i = 0; i < available; ++i)
-        v |= std::uint64_t(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
-    return v;
-}
+constexpr std::size_t kLookAhead = 8;
 
 // Reads one run back in chunks.
 struct RunReader {
@@ -105,36 +89,60 @@ Status KeySorter::add(std::string_view key, std::uint32_t record)
     buffer_.insert(buffer_.end(), key.begin(), key.end());
     buffer_.insert(buffer_.end(), be, be + 4);
     if (at == 0) {
-        commonPrefix_ = entrySize_;
+        differs_.assign(entrySize_, 0);
     } else {
-        std::size_t same = 0;
-        while (same < commonPrefix_ && buffer_[same] == buffer_[at + same])
-            ++same;
-        commonPrefix_ = same;
+        // Eight bytes at a time: this runs for every key of a re-index.
+        const char *first = buffer_.data();
+        const char *entry = first + at;
+        std::uint8_t *d = differs_.data();
+        std::size_t j = 0;
+        for (; j + 8 <= entrySize_; j += 8) {
+            std::uint64_t a, b, c;
+            std::memcpy(&a, first + j, 8);
+            std::memcpy(&b, entry + j, 8);
+            std::memcpy(&c, d + j, 8);
+            c |= a ^ b;
+            std::memcpy(d + j, &c, 8);
+        }
+        for (; j < entrySize_; ++j)
+            d[j] |= static_cast<std::uint8_t>(first[j] ^ entry[j]);
     }
     ++count_;
     return Status::ok();
 }
 
-// Sorts by the eight bytes after the common prefix as numbers, the rest compared only on a tie:
-// keys of a tag mostly share their first bytes (a name's "User 0") and differ soon after.
+// Sorts by a number made of the first eight byte positions where the buffer's entries differ
+// at all, the whole entries compared only on a tie. Positions where every entry holds the same
+// byte cannot order two entries; the keys of a tag have many (a name's "User 0" and its
+// padding, a date's slashes), and the positions left mostly tell the entries apart at once,
+// without looking at the entries while sorting.
 void KeySorter::sortBuffer(std::vector<Item> &order) const
 {
     const std::size_t n = buffer_.size() / entrySize_;
     const char *base = buffer_.data();
     const std::size_t size = entrySize_;
-    const std::size_t skip = std::min(commonPrefix_, size);
+    std::vector<std::size_t> positions;
+    for (std::size_t j = 0; j < differs_.size() && positions.size() < 8; ++j)
+        if (differs_[j])
+            positions.push_back(j);
     order.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order[i] = Item{bigEndianPrefix(base + i * size + skip, size - skip),
-                        static_cast<std::uint32_t>(i)};
-    const std::size_t tailAt = skip + 8;
-    const std::size_t tail = size > tailAt ? size - tailAt : 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto *entry = reinterpret_cast<const unsigned char *>(base + i * size);
+        std::uint64_t prefix = 0;
+        for (std::size_t j = 0; j < positions.size(); ++j)
+            prefix |= std::uint64_t(entry[positions[j]]) << (56 - 8 * j);
+        order[i] = Item{prefix, static_cast<std::uint32_t>(i)};
+    }
+    // Past the eighth position some entries may still differ.
+    const bool ties =
+        positions.size() == 8 &&
+        std::any_of(differs_.begin() + static_cast<std::ptrdiff_t>(positions.back() + 1),
+                    differs_.end(), [](std::uint8_t d) { return d != 0; });
     std::sort(order.begin(), order.end(), [=](const Item &a, const Item &b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        return tail > 0 && std::memcmp(base + std::size_t(a.index) * size + tailAt,
-                                       base + std::size_t(b.index) * size + tailAt, tail) < 0;
+        return ties && std::memcmp(base + std::size_t(a.index) * size,
+                                   base + std::size_t(b.index) * size, size) < 0;
     });
 }
 
@@ -162,8 +170,11 @@ Status KeySorter::spill()
         chunk.clear();
         return ok;
     };
-    for (const Item &item : order) {
-        const char *entry = buffer_.data() + std::size_t(item.index) * entrySize_;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kLookAhead < order.size())
+            __builtin_prefetch(buffer_.data() +
+                               std::size_t(order[i + kLookAhead].index) * entrySize_);
+        const char *entry = buffer_.data() + std::size_t(order[i].index) * entrySize_;
         chunk.insert(chunk.end(), entry, entry + entrySize_);
         if (chunk.size() >= kSpillChunk && !write())
             return ioError("write");
@@ -184,9 +195,14 @@ Status KeySorter::drain(const std::function<Status(std::string_view, std::uint32
     if (runs_.empty()) {
         std::vector<Item> order;
         sortBuffer(order);
-        for (const Item &item : order)
-            if (Status s = emit(buffer_.data() + std::size_t(item.index) * entrySize_); !s)
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // Sorted order visits the buffer at random: ask for entries a little ahead.
+            if (i + kLookAhead < order.size())
+                __builtin_prefetch(buffer_.data() +
+                                   std::size_t(order[i + kLookAhead].index) * entrySize_);
+            if (Status s = emit(buffer_.data() + std::size_t(order[i].index) * entrySize_); !s)
                 return s;
+        }
         release();
         return Status::ok();
     }

@@ -40,8 +40,8 @@ public:
     std::size_t runCount() const { return runs_.size(); }
 
 private:
-    // One entry to sort: eight bytes of the entry past the buffer's common prefix, as a
-    // big-endian number (so comparing numbers compares those bytes), and the entry's place.
+    // One entry to sort: eight of its bytes as a big-endian number (so that comparing numbers
+    // compares those bytes), and the entry's place.
 #pragma pack(push, 4)
     struct Item {
         std::uint64_t prefix;
@@ -56,7 +56,7 @@ private:
     std::size_t entrySize_; // key bytes, then the record number big-endian: memcmp order
     std::size_t capacityEntries_;
     std::vector<char> buffer_;
-    std::size_t commonPrefix_ = 0; // bytes every entry in the buffer shares with the first
+    std::vector<std::uint8_t> differs_; // per byte position: nonzero where some entry differs
     struct Run {
         std::uint64_t offset;
         std::uint64_t entries;

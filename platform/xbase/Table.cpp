@@ -15,10 +15,10 @@ namespace
 {
 
 // Index changes an exclusive user with deferred sync gathers before writing them out, and the
-// changed pages they may hold in memory meanwhile (half a megabyte): a page changed again
+// changed pages they may hold in memory meanwhile (a megabyte): a page changed again
 // before it is written costs one write, not two.
 constexpr unsigned kDeferredIndexBatch = 4096;
-constexpr std::size_t kDeferredDirtyPages = 1024;
+constexpr std::size_t kDeferredDirtyPages = 2048;
 
 } // namespace
 
@@ -222,30 +222,46 @@ Status Table::Impl::storeMemos(const Record &record, std::string &image, std::st
     return Status::ok();
 }
 
-Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
+namespace
 {
-    const std::uint32_t count = dbf.recordCount();
+
+// Hands every record (image) to `visit` in file order, in large chunks, until one fails; a
+// record whose first byte is no deletion flag is damage.
+Status scanRecords(Table::Impl &d,
+                   const std::function<Status(std::uint32_t, std::string_view)> &visit)
+{
+    const std::uint32_t count = d.dbf.recordCount();
     if (count == 0)
         return Status::ok();
-    std::string key;
     Status failure;
-    Status scanned = dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
         if (!failure)
             return;
-        if (image[0] != ' ' && image[0] != '*') {
+        if (image[0] != ' ' && image[0] != '*')
             failure =
-                Status::error(path + ": damaged table: record " + std::to_string(r) +
+                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
                               " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
-            return;
-        }
-        for (std::size_t tag = 1; tag <= keys.size() && failure; ++tag) {
+        else
+            failure = visit(r, image);
+    });
+    return scanned ? failure : scanned;
+}
+
+} // namespace
+
+Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
+{
+    std::string key;
+    return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
+        for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
             if (onlyTag && tag != onlyTag)
                 continue;
             keyOf(tag, image, r, key);
-            failure = sorters[tag - 1]->add(key, r);
+            if (Status s = sorters[tag - 1]->add(key, r); !s)
+                return s;
         }
+        return Status::ok();
     });
-    return scanned ? failure : scanned;
 }
 
 Status Table::Impl::readImage(std::uint32_t record, std::string &image)
@@ -671,35 +687,21 @@ Status checkRecordsAndMemos(Table::Impl &d)
         std::uint32_t first, blocks, record;
     };
     std::vector<Use> uses;
-    Status failure;
-    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
-        if (!failure)
-            return;
-        if (image[0] != ' ' && image[0] != '*') {
-            failure =
-                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
-                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
-            return;
-        }
+    Status scanned = scanRecords(d, [&](std::uint32_t r, std::string_view image) {
         for (std::size_t field : memoFields) {
             auto block = d.memoBlock(image, field, r);
-            if (!block) {
-                failure = block.status();
-                return;
-            }
+            if (!block)
+                return block.status();
             auto blocks = d.memo ? d.memo->blocksUsed(*block) : Result<std::uint32_t>(0u);
-            if (!blocks) {
-                failure = Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
-                return;
-            }
+            if (!blocks)
+                return Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
             if (*blocks)
                 uses.push_back({*block, *blocks, r});
         }
+        return Status::ok();
     });
     if (!scanned)
         return scanned;
-    if (!failure)
-        return failure;
     std::sort(uses.begin(), uses.end(),
               [](const Use &a, const Use &b) { return a.first < b.first; });
     for (std::size_t i = 1; i < uses.size(); ++i)

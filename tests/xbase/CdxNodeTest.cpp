@@ -160,6 +160,31 @@ private slots:
         }
     }
 
+    // A leaf knows its stored key bytes only when its writer compressed as the engine does: an
+    // insert sizes the leaf from them, and another writer's choice would size it wrongly.
+    void storedKeyBytesOnlyForOurCompression()
+    {
+        Node node = leafOf({Entry{"A ", 7, 0}});
+        Page page{};
+        encodeNode(node, 2, page);
+        Result<Node> ours = decodeNode(page, 2, "t.cdx", 1024);
+        QVERIFY2(ours.isOk(), ours.message().c_str());
+        QCOMPARE(ours->storedKeyBytes, std::optional<std::size_t>(1)); // "A", one blank dropped
+        // The same key with its blank stored, as a writer may leave it.
+        const std::size_t entryAt = 24, bytes = page[23], trailShift = page[20] + page[21];
+        std::uint32_t v = page[entryAt] | page[entryAt + 1] << 8 | page[entryAt + 2] << 16;
+        v &= ~(std::uint32_t(page[19]) << trailShift);
+        for (std::size_t j = 0; j < bytes; ++j)
+            page[entryAt + j] = static_cast<std::uint8_t>(v >> (8 * j));
+        page[510] = 'A';
+        page[511] = ' ';
+        putLe16(page.data() + 12, static_cast<std::uint16_t>(getLe16(page.data() + 12) - 1));
+        Result<Node> theirs = decodeNode(page, 2, "t.cdx", 1024);
+        QVERIFY2(theirs.isOk(), theirs.message().c_str());
+        QCOMPARE(theirs->entries.front().key, std::string("A "));
+        QVERIFY(!theirs->storedKeyBytes);
+    }
+
     void interiorRoundTrip()
     {
         // Entries are key, record number and child, the numbers big-endian.

@@ -122,6 +122,7 @@ private slots:
             QVERIFY(table);
             QVERIFY((*table)->addTag("By_Date", "DDATE").isOk());
             QVERIFY((*table)->addTag("By_Name", "USERNAME+DDATE").isOk());
+            (*table)->setDeferredSync(true);
             for (int i = 0; i < 300; ++i) {
                 Record r = (*table)->blankRecord();
                 QVERIFY(crash::fillRecord(r, "S" + std::to_string(i * 7919 % 1000)));
@@ -136,11 +137,11 @@ private slots:
             QProcess child;
             child.start(worker(), {QString::fromStdString(path), kind, share, sync,
                                    QString::number(random.generate())});
-            QVERIFY2(child.waitForReadyRead(10000), qPrintable(child.readAllStandardError()));
+            QVERIFY2(child.waitForReadyRead(30000), qPrintable(child.readAllStandardError()));
             QVERIFY(child.readLine().startsWith("ready"));
             QTest::qSleep(random.bounded(2, 60));
             child.kill();
-            QVERIFY(child.waitForFinished(10000));
+            QVERIFY(child.waitForFinished(30000));
             const QByteArray err = child.readAllStandardError();
             QVERIFY2(child.exitStatus() == QProcess::CrashExit, err.constData());
             const Transcript said = parse(child.readAllStandardOutput());

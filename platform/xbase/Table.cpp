@@ -136,7 +136,7 @@ Status Table::Impl::beginChange()
     auto length = indexFile->size();
     if (!length)
         return length.status();
-    return journal->begin(*length, dbf.recordCount(), syncEach());
+    return journal->begin(*length, index->changeCounter(), dbf.recordCount(), syncEach());
 }
 
 Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)

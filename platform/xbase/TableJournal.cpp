@@ -1,5 +1,6 @@
 #include "platform/xbase/TableJournal.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -80,7 +81,8 @@ Status TableJournal::append(char type, std::string entry, bool sync)
     return sync ? file_.sync() : Status::ok();
 }
 
-Status TableJournal::begin(std::uint64_t indexLength, std::uint32_t recordCount, bool sync)
+Status TableJournal::begin(std::uint64_t indexLength, std::uint32_t counter,
+                           std::uint32_t recordCount, bool sync)
 {
     if (active())
         return Status::ok();
@@ -89,9 +91,10 @@ Status TableJournal::begin(std::uint64_t indexLength, std::uint32_t recordCount,
         return file.status();
     file_ = std::move(*file);
     end_ = 0;
-    std::string payload = newEntry(12);
+    std::string payload = newEntry(16);
     putLe(payload, indexLength, 8);
     putLe(payload, recordCount, 4);
+    putLe(payload, counter, 4);
     return append(kHeader, std::move(payload), sync);
 }
 
@@ -108,8 +111,8 @@ Status TableJournal::noteRecord(std::uint32_t record, std::string_view oldImage,
 Status TableJournal::notePages(const std::map<std::uint64_t, Page> &pages,
                                std::uint64_t indexLength, bool sync)
 {
-    if (Status s = begin(indexLength, kNoCount, false); !s)
-        return s;
+    if (!active())
+        return Status::error(path_ + ": no change under way");
     std::string payload = newEntry(12 + pages.size() * (8 + kPageSize));
     putLe(payload, indexLength, 8);
     putLe(payload, pages.size(), 4);
@@ -155,9 +158,10 @@ Result<TableJournal::Contents> TableJournal::read() const
         const std::uint8_t *p = &bytes[at + 5];
         if (first != (type == kHeader))
             break;
-        if (type == kHeader && length == 12) {
+        if (type == kHeader && length == 16) {
             out.indexLengthBefore = getLe(p, 8);
             out.recordCountBefore = static_cast<std::uint32_t>(getLe(p + 8, 4));
+            out.counterBefore = static_cast<std::uint32_t>(getLe(p + 12, 4));
         } else if (type == kRecord && length >= 4) {
             NotedRecord noted;
             noted.record = static_cast<std::uint32_t>(getLe(p, 4));
@@ -196,6 +200,29 @@ Status TableJournal::resume(std::uint64_t validLength)
     return file_.truncate(validLength);
 }
 
+Result<std::uint32_t> changeCounterOf(const File &indexFile)
+{
+    auto size = indexFile.size();
+    if (!size)
+        return size.status();
+    if (*size < 12)
+        return std::uint32_t(0);
+    std::array<std::uint8_t, 4> bytes{};
+    if (Status s = indexFile.readAt(8, bytes); !s)
+        return s;
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+           std::uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+std::uint32_t changeCounterOf(const TableJournal::PageSet &set, std::uint32_t otherwise)
+{
+    for (const auto &[offset, page] : set.pages)
+        if (offset == 0)
+            return std::uint32_t(page[8]) << 24 | std::uint32_t(page[9]) << 16 |
+                   std::uint32_t(page[10]) << 8 | page[11];
+    return otherwise;
+}
+
 // --- JournalPageStore ----------------------------------------------------------------------------
 
 Status JournalPageStore::read(std::uint64_t offset, std::span<std::uint8_t> out)
@@ -221,7 +248,10 @@ Status JournalPageStore::write(std::uint64_t offset, std::span<const std::uint8_
         if (!size)
             return size.status();
         lengthBefore_ = *size;
-        if (Status s = journal_.begin(*size, TableJournal::kNoCount, false); !s)
+        auto counter = changeCounterOf(file_);
+        if (!counter)
+            return counter.status();
+        if (Status s = journal_.begin(*size, *counter, TableJournal::kNoCount, false); !s)
             return s;
     }
     if (offset % kPageSize || data.size() % kPageSize)
@@ -265,8 +295,10 @@ Status JournalPageStore::apply(bool sync)
             return size.status();
         if (Status s = journal_.notePages(held_, *size, sync); !s)
             return s;
-        for (const auto &[offset, page] : held_)
-            if (Status s = file_.writeAt(offset, page); !s)
+        // The first page, with the change counter, goes last: another program that sees the
+        // counter move finds every other page of the change in place.
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+            if (Status s = file_.writeAt(it->first, it->second); !s)
                 return s;
         held_.clear();
     }

@@ -11,8 +11,9 @@
 // of the index go straight to the file (no tree refers to them until the rewritten pages do). When
 // the pages are in place the journal is removed.
 //
-// After a crash, recovery (under the index write lock) writes the last whole page entry again,
-// or cuts the index back to its length before the change when there is none, and then gives
+// After a crash, recovery (under the index write lock) writes the whole page entries again, or
+// cuts the index back to its length before the change when there is none (unless another
+// program has changed the index since, told by its change counter), and then gives
 // every noted record exactly the keys its current bytes give. Entries carry a checksum, so a
 // half-written last entry is ignored (the write it announced never started).
 //
@@ -47,6 +48,7 @@ public:
     struct Contents {
         std::uint64_t indexLengthBefore = 0;
         std::uint32_t recordCountBefore = kNoCount;
+        std::uint32_t counterBefore = 0; // the index's change counter when the journal began
         std::vector<NotedRecord> records;
         std::vector<PageSet> pageSets; // whole entries only, in the order written
         std::uint64_t validLength = 0; // where the whole entries end
@@ -59,9 +61,10 @@ public:
     // Whether a journal exists on disk (a change under way, or one a crash interrupted).
     bool present() const;
 
-    // Starts the journal (when not active) for an index `indexLength` bytes long and a table of
-    // `recordCount` records.
-    Status begin(std::uint64_t indexLength, std::uint32_t recordCount, bool sync);
+    // Starts the journal (when not active) for an index `indexLength` bytes long with change
+    // counter `counter`, and a table of `recordCount` records.
+    Status begin(std::uint64_t indexLength, std::uint32_t counter, std::uint32_t recordCount,
+                 bool sync);
     // Notes a record about to be rewritten, with its image before.
     Status noteRecord(std::uint32_t record, std::string_view oldImage, bool sync);
     // Notes the page images of one index commit.
@@ -83,6 +86,11 @@ private:
     File file_;
     std::uint64_t end_ = 0;
 };
+
+// The change counter the index keeps in its first page (0 for a file too short to hold one), and
+// the one a page entry writes there (`otherwise` when it leaves the first page alone).
+Result<std::uint32_t> changeCounterOf(const File &indexFile);
+std::uint32_t changeCounterOf(const TableJournal::PageSet &set, std::uint32_t otherwise);
 
 // The index file's pages through the journal: rewrites of existing pages are held until the
 // commit's sync (or apply()), then noted in the journal and written in place.

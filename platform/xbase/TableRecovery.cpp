@@ -12,6 +12,18 @@ Status replayIndexPages(const TableJournal &journal, File &indexFile)
         return contents.status();
     if (contents->validLength == 0)
         return Status::ok(); // not even begun: nothing was written
+    // Only over the index the entries were made for: another program may have changed it since.
+    auto onDisk = changeCounterOf(indexFile);
+    if (!onDisk)
+        return onDisk.status();
+    bool ours = *onDisk == contents->counterBefore;
+    std::uint32_t counter = contents->counterBefore;
+    for (const TableJournal::PageSet &set : contents->pageSets) {
+        counter = changeCounterOf(set, counter);
+        ours = ours || *onDisk == counter;
+    }
+    if (!ours)
+        return Status::ok();
     for (const TableJournal::PageSet &set : contents->pageSets)
         for (const auto &[offset, page] : set.pages)
             if (Status s = indexFile.writeAt(offset, page); !s)

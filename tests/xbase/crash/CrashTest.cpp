@@ -134,6 +134,15 @@ private slots:
         QRandomGenerator random(static_cast<quint32>(qHash(kind + share)));
         constexpr int kKills = 8;
         for (int round = 0; round < kKills; ++round) {
+            // In shared use, every other kill happens under a table this process keeps open: its
+            // next lock of the index mends what the dead writer left.
+            const bool heldAcross = share == "shared" && round % 2;
+            std::unique_ptr<Table> held;
+            if (heldAcross) {
+                auto opened = Table::open(path, ShareMode::Shared);
+                QVERIFY2(opened, opened.message().c_str());
+                held = std::move(*opened);
+            }
             QProcess child;
             child.start(worker(), {QString::fromStdString(path), kind, share, sync,
                                    QString::number(random.generate())});
@@ -146,11 +155,15 @@ private slots:
             QVERIFY2(child.exitStatus() == QProcess::CrashExit, err.constData());
             const Transcript said = parse(child.readAllStandardOutput());
 
-            // Every other open comes shared: both kinds of open mend what the crash left.
-            const ShareMode mode = round % 2 ? ShareMode::Shared : ShareMode::Exclusive;
-            auto table = Table::open(path, mode);
-            QVERIFY2(table, table.message().c_str());
-            Table &t = **table;
+            // Otherwise every other open comes shared: both kinds of open mend what was left.
+            std::unique_ptr<Table> reopened;
+            if (!heldAcross) {
+                const ShareMode mode = round % 4 < 2 ? ShareMode::Exclusive : ShareMode::Shared;
+                auto opened = Table::open(path, mode);
+                QVERIFY2(opened, opened.message().c_str());
+                reopened = std::move(*opened);
+            }
+            Table &t = heldAcross ? *held : *reopened;
             const Status whole = t.checkIntegrity();
             QVERIFY2(whole, qPrintable(QStringLiteral("round %1: %2")
                                            .arg(round)

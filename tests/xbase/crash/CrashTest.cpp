@@ -224,6 +224,73 @@ private slots:
             QVERIFY2(verdict.ok, qPrintable(verdict.report));
         }
     }
+
+    void interruptedRewriteFinishedOrUndone_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("pack before its table was renamed") << "uncommitted";
+        QTest::newRow("pack after its table was renamed") << "committed";
+        QTest::newRow("re-index before its index was renamed") << "reindex";
+    }
+
+    // What a pack or re-index killed between its writes and renames leaves: the next open
+    // removes a rewrite that had not committed and finishes one that had.
+    void interruptedRewriteFinishedOrUndone()
+    {
+        QFETCH(QString, state);
+        QTemporaryDir dir, packedDir;
+        const QString base = QDir(dir.path()).filePath("log");
+        const QString packed = QDir(packedDir.path()).filePath("log");
+        std::map<std::string, std::string> live; // user name -> memo of the records kept
+        {
+            QVERIFY(Table::create(base.toStdString(), crash::logFields()).isOk());
+            auto table = Table::open(base.toStdString(), ShareMode::Exclusive);
+            QVERIFY(table);
+            QVERIFY((*table)->addTag("By_Name", "USERNAME+DDATE").isOk());
+            for (int i = 0; i < 40; ++i) {
+                Record r = (*table)->blankRecord();
+                const std::string name = "N" + std::to_string(i);
+                QVERIFY(crash::fillRecord(r, name));
+                r.setDeletedFlag(i % 3 == 0);
+                QVERIFY((*table)->append(r).isOk());
+                if (i % 3)
+                    live[name] = crash::memoText(name);
+            }
+        }
+        for (const char *ext : {".dbf", ".fpt", ".cdx"})
+            QVERIFY(QFile::copy(base + ext, packed + ext));
+        {
+            auto table = Table::open(packed.toStdString(), ShareMode::Exclusive);
+            QVERIFY(table && (*table)->pack().isOk());
+        }
+        if (state == "uncommitted") {
+            for (const char *ext : {".dbf", ".fpt", ".cdx"})
+                QVERIFY(QFile::copy(packed + ext, base + ext + ".pack"));
+        } else if (state == "committed") {
+            QVERIFY(QFile::remove(base + ".dbf") && QFile::copy(packed + ".dbf", base + ".dbf"));
+            for (const char *ext : {".fpt", ".cdx"})
+                QVERIFY(QFile::copy(packed + ext, base + ext + ".pack"));
+        } else {
+            QVERIFY(QFile::copy(packed + ".cdx", base + ".cdx.new"));
+        }
+
+        auto table = Table::open(base.toStdString(), ShareMode::Shared);
+        QVERIFY2(table, table.message().c_str());
+        QVERIFY2((*table)->checkIntegrity(), (*table)->checkIntegrity().message().c_str());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).join(','),
+                 QStringLiteral("log.cdx,log.dbf,log.fpt"));
+        QCOMPARE((*table)->recordCount(), state == "committed" ? std::uint32_t(live.size()) : 40u);
+        Cursor walk(**table);
+        walk.setHideDeleted(true);
+        walk.setOrder(1);
+        std::map<std::string, std::string> seen;
+        QVERIFY(walk.goTop().isOk());
+        while (!walk.eof()) {
+            seen[walk.text("USERNAME").value()] = walk.text("MSG").value();
+            QVERIFY(walk.skip().isOk());
+        }
+        QVERIFY(seen == live);
+    }
 };
 
 QTEST_GUILESS_MAIN(CrashTest)

@@ -47,12 +47,8 @@ Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
             return lockIndex(lockMode);
         }
     }
-    auto changed = index->refresh();
-    if (!changed)
-        return changed.status();
-    if (*changed)
-        if (Status s = compileKeys(); !s)
-            return s;
+    if (Status s = refreshIndex(); !s)
+        return s;
     return lock;
 }
 
@@ -146,6 +142,14 @@ Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
     if (Status s = beginChange(); !s)
         return s;
     return journal->noteRecord(record, oldImage, syncEach());
+}
+
+Status Table::Impl::refreshIndex()
+{
+    auto changed = index->refresh();
+    if (!changed)
+        return changed.status();
+    return *changed ? compileKeys() : Status::ok();
 }
 
 Status Table::Impl::compileKeys()

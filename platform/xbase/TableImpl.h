@@ -78,6 +78,8 @@ struct Table::Impl {
     // caller holds the index write lock (every appender holds it until its record is counted).
     Status trimUncountedTail(bool indexLocked);
 
+    // Re-reads the index state another writer may have changed, recompiling the keys if so.
+    Status refreshIndex();
     Status compileKeys();
     // The key of tag `tagNo` for a record image.
     void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);

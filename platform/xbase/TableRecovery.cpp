@@ -65,12 +65,8 @@ Status Table::Impl::recoverFromJournal()
     auto contents = journal->read();
     if (!contents)
         return contents.status();
-    auto changed = index->refresh();
-    if (!changed)
-        return changed.status();
-    if (*changed)
-        if (Status s = compileKeys(); !s)
-            return s;
+    if (Status s = refreshIndex(); !s)
+        return s;
     // Kept until the mended index is committed: a crash now leaves the same work for later.
     if (Status s = journal->resume(contents->validLength); !s)
         return s;

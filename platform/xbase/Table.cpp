@@ -204,19 +204,12 @@ Result<std::uint32_t> Table::Impl::memoBlock(std::string_view image, std::size_t
         record);
 }
 
-Status Table::Impl::storeMemos(const Record &record, std::string &image, std::string_view oldImage)
+Status Table::Impl::storeMemos(const Record &record, std::string &image)
 {
     for (const auto &[field, text] : record.pendingMemos()) {
         if (!memo)
             return Status::error(path + ": the table has no memo file");
-        std::uint32_t old = 0;
-        if (!oldImage.empty()) {
-            auto block = memoBlock(oldImage, field, record.recordNumber());
-            if (!block)
-                return block.status();
-            old = *block;
-        }
-        auto block = memo->write(text, old, syncEach());
+        auto block = memo->write(text, syncEach());
         if (!block)
             return block.status();
         const FieldInfo &f = (*layout)[field];
@@ -481,7 +474,7 @@ Result<std::uint32_t> Table::append(const Record &record)
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
     std::string image(record.image());
-    if (Status s = d.storeMemos(record, image, {}); !s)
+    if (Status s = d.storeMemos(record, image); !s)
         return s;
     // A record copied from another one carries that one's memo blocks: give the new record its
     // own copy, or a later rewrite of either memo would change both.
@@ -501,7 +494,7 @@ Result<std::uint32_t> Table::append(const Record &record)
         auto text = d.memo->read(*block);
         if (!text)
             return text.status();
-        auto copy = d.memo->write(*text, 0, d.syncEach());
+        auto copy = d.memo->write(*text, d.syncEach());
         if (!copy)
             return copy.status();
         encodeMemoReference(
@@ -549,7 +542,7 @@ Status Table::update(const Record &record)
         if (f.width == 4 && image.compare(f.offset, 4, "    ") == 0)
             image.replace(f.offset, 4, 4, '\0');
     }
-    if (Status s = d.storeMemos(record, image, old); !s)
+    if (Status s = d.storeMemos(record, image); !s)
         return s;
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)

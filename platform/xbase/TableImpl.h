@@ -85,9 +85,8 @@ struct Table::Impl {
     void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);
     Status checkImage(const Record &record) const;
     Status checkWritable() const;
-    // Writes a record's pending memos into the memo file and their references into `image`;
-    // `oldImage` (may be empty) supplies the blocks to reuse.
-    Status storeMemos(const Record &record, std::string &image, std::string_view oldImage);
+    // Writes a record's pending memos into the memo file and their references into `image`.
+    Status storeMemos(const Record &record, std::string &image);
     Result<std::uint32_t> memoBlock(std::string_view image, std::size_t field,
                                     std::uint32_t record) const;
     // Reads every record once and feeds each tag's sorter (only tag `onlyTag` when not 0).

@@ -133,10 +133,15 @@ Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
 {
     if (!index || keys.empty())
         return Status::ok();
-    auto length = indexFile->size();
-    if (!length)
-        return length.status();
-    return journal->noteRecord(record, oldImage, *length, syncEach());
+    // The index's length opens a journal; a journal already open has it.
+    std::uint64_t length = 0;
+    if (!journal->active()) {
+        auto size = indexFile->size();
+        if (!size)
+            return size.status();
+        length = *size;
+    }
+    return journal->noteRecord(record, oldImage, length, syncEach());
 }
 
 Status Table::Impl::compileKeys()

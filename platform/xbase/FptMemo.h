@@ -11,8 +11,10 @@
 #include "platform/xbase/Status.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xbase
 {
@@ -49,7 +51,12 @@ public:
     // Stores `text` in fresh blocks. Returns the block to reference (0 for an empty text). Synced
     // to disk unless `sync` is false.
     Result<std::uint32_t> write(std::string_view text, bool sync = true);
-    Status sync() { return file_.sync(); }
+    // Puts every memo written on disk (and, after bulk writes, the header).
+    Status sync();
+    // For a memo file written from scratch and not yet in use (a pack's new one), exclusive
+    // only: new memos gather in memory and go out in large writes, the header with sync(),
+    // which ends it.
+    void beginBulkWrite() { bulk_ = exclusive_; }
     File &file() { return file_; }
 
 private:
@@ -58,13 +65,22 @@ private:
         std::uint64_t start;
         std::uint32_t length;
     };
-    Result<Run> locate(std::uint32_t block);
+    // Checks the run at `block`; with `text`, reads its text too.
+    Result<Run> locate(std::uint32_t block, std::string *text = nullptr);
+    // The file's size; known without asking once read in exclusive use (only this open writes).
+    Result<std::uint64_t> fileSize();
     Status readHeader();
 
     File file_;
     std::uint32_t blockSize_ = fpt::kDefaultBlockSize;
     std::uint32_t nextFree_ = 0;
     bool exclusive_ = false; // nobody else writes: no lock, no re-reading the header
+    std::optional<std::uint64_t> knownSize_;
+    bool bulk_ = false;
+    bool headerPending_ = false;
+    std::vector<std::uint8_t> pending_; // bulk memos not yet written, from pendingStart_
+    std::uint64_t pendingStart_ = 0;
+    Status writePending();
 };
 
 } // namespace xbase

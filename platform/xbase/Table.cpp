@@ -15,10 +15,10 @@ namespace
 {
 
 // Index changes an exclusive user with deferred sync gathers before writing them out, and the
-// changed pages they may hold in memory meanwhile (a megabyte): a page changed again
+// changed pages they may hold in memory meanwhile (half a megabyte): a page changed again
 // before it is written costs one write, not two.
 constexpr unsigned kDeferredIndexBatch = 4096;
-constexpr std::size_t kDeferredDirtyPages = 2048;
+constexpr std::size_t kDeferredDirtyPages = 1024;
 
 } // namespace
 

@@ -274,6 +274,7 @@ Status Table::pack()
         if (!opened)
             return abandon(opened.status());
         memo = std::move(*opened);
+        memo->beginBulkWrite();
     }
     auto sorters = sortersFor(d);
     auto kept = copyLiveRecords(d, *dbfFile, memo ? &*memo : nullptr, sorters);

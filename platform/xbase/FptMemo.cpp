@@ -185,22 +185,7 @@ Result<std::uint32_t> FptMemo::blocksUsed(std::uint32_t block)
     return static_cast<std::uint32_t>(blocksFor(run->length, blockSize_));
 }
 
-Result<std::uint32_t> FptMemo::runBlocks(std::uint32_t block)
-{
-    const std::uint64_t start = std::uint64_t(block) * blockSize_;
-    if (block == 0 || start < fpt::kHeaderSize || block >= nextFree_)
-        return std::uint32_t(0);
-    std::array<std::uint8_t, 8> head{};
-    if (Status s = file_.readAt(start, head); !s)
-        return std::uint32_t(0); // unreadable old run: never reuse it
-    const std::uint32_t length = getBe32(head.data() + 4);
-    const std::uint64_t blocks = blocksFor(length, blockSize_);
-    if (block + blocks > nextFree_)
-        return std::uint32_t(0);
-    return static_cast<std::uint32_t>(blocks);
-}
-
-Result<std::uint32_t> FptMemo::write(std::string_view text, std::uint32_t oldBlock, bool doSync)
+Result<std::uint32_t> FptMemo::write(std::string_view text, bool doSync)
 {
     if (text.empty())
         return std::uint32_t(0);
@@ -217,10 +202,10 @@ Result<std::uint32_t> FptMemo::write(std::string_view text, std::uint32_t oldBlo
             return s;
     }
     const std::uint64_t needed = blocksFor(text.size(), blockSize_);
-    if (bulk_ && oldBlock == 0) {
-        if (std::uint64_t(nextFree_) + needed > 0xFFFFFFFFull)
-            return Status::error(file_.path() + ": memo file is full");
-        const std::uint32_t block = nextFree_;
+    if (std::uint64_t(nextFree_) + needed > 0xFFFFFFFFull)
+        return Status::error(file_.path() + ": memo file is full");
+    const std::uint32_t block = nextFree_;
+    if (bulk_) {
         if (pending_.empty())
             pendingStart_ = std::uint64_t(block) * blockSize_;
         const std::size_t at = pending_.size();
@@ -235,38 +220,26 @@ Result<std::uint32_t> FptMemo::write(std::string_view text, std::uint32_t oldBlo
                 return s;
         return block;
     }
-    if (Status s = writePending(); !s)
-        return s;
-    auto oldBlocks = runBlocks(oldBlock);
-    if (!oldBlocks)
-        return oldBlocks.status();
-    const bool inPlace = *oldBlocks >= needed;
-    const std::uint32_t block = inPlace ? oldBlock : nextFree_;
-    if (!inPlace && std::uint64_t(nextFree_) + needed > 0xFFFFFFFFull)
-        return Status::error(file_.path() + ": memo file is full");
 
     std::vector<std::uint8_t> run(8 + text.size());
     putBe32(run.data(), fpt::kTypeText);
     putBe32(run.data() + 4, static_cast<std::uint32_t>(text.size()));
     std::copy(text.begin(), text.end(), run.begin() + 8);
     // Pad the run to whole blocks so the next free block always lies at the file's end.
-    if (!inPlace)
-        run.resize(needed * blockSize_, 0);
+    run.resize(needed * blockSize_, 0);
     if (Status s = file_.writeAt(std::uint64_t(block) * blockSize_, run); !s)
         return s;
     if (knownSize_)
         knownSize_ =
             std::max<std::uint64_t>(*knownSize_, std::uint64_t(block) * blockSize_ + run.size());
-    if (!inPlace) {
-        nextFree_ = static_cast<std::uint32_t>(nextFree_ + needed);
-        std::array<std::uint8_t, 4> next{};
-        putBe32(next.data(), nextFree_);
-        if (doSync) // the run must be on disk before the header points past it
-            if (Status s = file_.sync(); !s)
-                return s;
-        if (Status s = file_.writeAt(0, next); !s)
+    nextFree_ = static_cast<std::uint32_t>(nextFree_ + needed);
+    std::array<std::uint8_t, 4> next{};
+    putBe32(next.data(), nextFree_);
+    if (doSync) // the run must be on disk before the header points past it
+        if (Status s = file_.sync(); !s)
             return s;
-    }
+    if (Status s = file_.writeAt(0, next); !s)
+        return s;
     if (doSync)
         if (Status s = file_.sync(); !s)
             return s;

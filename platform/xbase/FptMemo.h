@@ -2,10 +2,10 @@
 // The memo file (.fpt): a 512-byte header (next free block and block size, big-endian) and memos
 // stored as runs of blocks, each run starting with its type and length (big-endian).
 //
-// New memos go to the next free block. A memo replaced by one that fits the blocks it already has
-// is rewritten in place; otherwise the new text goes to fresh blocks and the old ones are left
-// unreferenced, as other FoxPro-family writers do. Allocation takes the exclusive lock on byte 0
-// that those writers take, and re-reads the header under it.
+// Every memo written goes to the next free block, a replaced one too: its old blocks stay as they
+// were until the record points elsewhere, so a crash while the new text is written loses nothing
+// (pack gives the space back). Allocation takes the exclusive lock on byte 0 that other
+// FoxPro-family writers take, and re-reads the header under it.
 
 #include "platform/xbase/FileAccess.h"
 #include "platform/xbase/Status.h"
@@ -48,9 +48,9 @@ public:
     Result<std::string> read(std::uint32_t block);
     // How many blocks the memo starting at `block` takes (0 for block 0), checked as read() does.
     Result<std::uint32_t> blocksUsed(std::uint32_t block);
-    // Stores `text`, reusing `oldBlock`'s run when it fits. Returns the block to reference
-    // (0 for an empty text). Synced to disk unless `sync` is false.
-    Result<std::uint32_t> write(std::string_view text, std::uint32_t oldBlock, bool sync = true);
+    // Stores `text` in fresh blocks. Returns the block to reference (0 for an empty text). Synced
+    // to disk unless `sync` is false.
+    Result<std::uint32_t> write(std::string_view text, bool sync = true);
     // Puts every memo written on disk (and, after bulk writes, the header).
     Status sync();
     // For a memo file written from scratch and not yet in use (a pack's new one), exclusive
@@ -70,7 +70,6 @@ private:
     // The file's size; known without asking once read in exclusive use (only this open writes).
     Result<std::uint64_t> fileSize();
     Status readHeader();
-    Result<std::uint32_t> runBlocks(std::uint32_t block); // blocks used by the run at `block`
 
     File file_;
     std::uint32_t blockSize_ = fpt::kDefaultBlockSize;

@@ -47,12 +47,8 @@ Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
             return lockIndex(lockMode);
         }
     }
-    auto changed = index->refresh();
-    if (!changed)
-        return changed.status();
-    if (*changed)
-        if (Status s = compileKeys(); !s)
-            return s;
+    if (Status s = refreshIndex(); !s)
+        return s;
     return lock;
 }
 
@@ -129,19 +125,31 @@ Status Table::Impl::attachIndex(std::unique_ptr<File> file, bool create)
     return compileKeys();
 }
 
+Status Table::Impl::beginChange()
+{
+    if (!index || keys.empty() || journal->active())
+        return Status::ok();
+    auto length = indexFile->size();
+    if (!length)
+        return length.status();
+    return journal->begin(*length, index->changeCounter(), dbf.recordCount(), syncEach());
+}
+
 Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
 {
     if (!index || keys.empty())
         return Status::ok();
-    // The index's length opens a journal; a journal already open has it.
-    std::uint64_t length = 0;
-    if (!journal->active()) {
-        auto size = indexFile->size();
-        if (!size)
-            return size.status();
-        length = *size;
-    }
-    return journal->noteRecord(record, oldImage, length, syncEach());
+    if (Status s = beginChange(); !s)
+        return s;
+    return journal->noteRecord(record, oldImage, syncEach());
+}
+
+Status Table::Impl::refreshIndex()
+{
+    auto changed = index->refresh();
+    if (!changed)
+        return changed.status();
+    return *changed ? compileKeys() : Status::ok();
 }
 
 Status Table::Impl::compileKeys()
@@ -196,19 +204,12 @@ Result<std::uint32_t> Table::Impl::memoBlock(std::string_view image, std::size_t
         record);
 }
 
-Status Table::Impl::storeMemos(const Record &record, std::string &image, std::string_view oldImage)
+Status Table::Impl::storeMemos(const Record &record, std::string &image)
 {
     for (const auto &[field, text] : record.pendingMemos()) {
         if (!memo)
             return Status::error(path + ": the table has no memo file");
-        std::uint32_t old = 0;
-        if (!oldImage.empty()) {
-            auto block = memoBlock(oldImage, field, record.recordNumber());
-            if (!block)
-                return block.status();
-            old = *block;
-        }
-        auto block = memo->write(text, old, syncEach());
+        auto block = memo->write(text, syncEach());
         if (!block)
             return block.status();
         const FieldInfo &f = (*layout)[field];
@@ -473,7 +474,7 @@ Result<std::uint32_t> Table::append(const Record &record)
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
     std::string image(record.image());
-    if (Status s = d.storeMemos(record, image, {}); !s)
+    if (Status s = d.storeMemos(record, image); !s)
         return s;
     // A record copied from another one carries that one's memo blocks: give the new record its
     // own copy, or a later rewrite of either memo would change both.
@@ -493,7 +494,7 @@ Result<std::uint32_t> Table::append(const Record &record)
         auto text = d.memo->read(*block);
         if (!text)
             return text.status();
-        auto copy = d.memo->write(*text, 0, d.syncEach());
+        auto copy = d.memo->write(*text, d.syncEach());
         if (!copy)
             return copy.status();
         encodeMemoReference(
@@ -502,7 +503,7 @@ Result<std::uint32_t> Table::append(const Record &record)
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
-    if (Status s = d.noteRecord(d.dbf.recordCount() + 1, {}); !s)
+    if (Status s = d.beginChange(); !s)
         return d.finishIndexChange(s);
     auto number = d.dbf.appendRecord(image, d.syncEach());
     if (!number)
@@ -541,7 +542,7 @@ Status Table::update(const Record &record)
         if (f.width == 4 && image.compare(f.offset, 4, "    ") == 0)
             image.replace(f.offset, 4, 4, '\0');
     }
-    if (Status s = d.storeMemos(record, image, old); !s)
+    if (Status s = d.storeMemos(record, image); !s)
         return s;
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)

@@ -15,6 +15,12 @@
 // returns (unless deferred sync is on, see below). A header count never counts a record whose
 // bytes are not yet on disk.
 //
+// Crashes. A process killed at any moment of a change leaves a table that the next open (or,
+// for a table open in shared use elsewhere, the next index lock) finds whole: NAME.cdx.journal,
+// present only while a change is under way, holds what is needed to finish the index change a
+// dead writer left (see TableJournal.h), and a record an append never counted is cut off. Pack
+// and re-index write new files beside the old and rename them (see TableRewrite.cpp).
+//
 // Indexes. Every tag of the .cdx is kept up to date on every append and on every change of a
 // key field. Records marked deleted stay in every tag; hiding them is the cursor's business.
 // Tags are numbered 1..tagCount() in creation order; names keep their first ten characters,

@@ -67,8 +67,9 @@ struct Table::Impl {
 
     // Opens (or with `create`, writes) the index in `file`, its pages going through the journal.
     Status attachIndex(std::unique_ptr<File> file, bool create = false);
-    // Notes in the journal, before the record's bytes change, that record `record` is being
-    // written (`oldImage` empty for an append).
+    // Starts the journal of a change (or of a batch of them) before the first record is written.
+    Status beginChange();
+    // Notes in the journal, before its bytes change, that record `record` is being rewritten.
     Status noteRecord(std::uint32_t record, std::string_view oldImage);
     // What a crashed writer left, under the index write lock (or in exclusive use): see
     // TableRecovery.cpp.
@@ -77,14 +78,15 @@ struct Table::Impl {
     // caller holds the index write lock (every appender holds it until its record is counted).
     Status trimUncountedTail(bool indexLocked);
 
+    // Re-reads the index state another writer may have changed, recompiling the keys if so.
+    Status refreshIndex();
     Status compileKeys();
     // The key of tag `tagNo` for a record image.
     void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);
     Status checkImage(const Record &record) const;
     Status checkWritable() const;
-    // Writes a record's pending memos into the memo file and their references into `image`;
-    // `oldImage` (may be empty) supplies the blocks to reuse.
-    Status storeMemos(const Record &record, std::string &image, std::string_view oldImage);
+    // Writes a record's pending memos into the memo file and their references into `image`.
+    Status storeMemos(const Record &record, std::string &image);
     Result<std::uint32_t> memoBlock(std::string_view image, std::size_t field,
                                     std::uint32_t record) const;
     // Reads every record once and feeds each tag's sorter (only tag `onlyTag` when not 0).

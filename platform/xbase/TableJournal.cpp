@@ -1,6 +1,8 @@
 #include "platform/xbase/TableJournal.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace xbase
@@ -28,14 +30,19 @@ std::uint64_t getLe(const std::uint8_t *p, int bytes)
     return value;
 }
 
-// FNV-1a: enough to tell a whole entry from one a crash cut short.
+// FNV-1a over 8-byte words: enough to tell a whole entry from one a crash cut short, and cheap
+// on the page entries of big commits.
 std::uint64_t checksum(const char *data, std::size_t length)
 {
     std::uint64_t hash = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < length; ++i) {
-        hash ^= static_cast<std::uint8_t>(data[i]);
-        hash *= 0x100000001b3ull;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
     }
+    for (; i < length; ++i)
+        hash = (hash ^ static_cast<std::uint8_t>(data[i])) * 0x100000001b3ull;
     return hash;
 }
 
@@ -53,13 +60,20 @@ bool TableJournal::present() const
     return ::stat(path_.c_str(), &info) == 0;
 }
 
-Status TableJournal::append(char type, std::string_view payload, bool sync)
+// An entry's first five bytes, left for append() to fill with its type and length.
+static std::string newEntry(std::size_t payloadSize)
 {
-    std::string entry;
-    entry.reserve(payload.size() + 13);
-    entry.push_back(type);
-    putLe(entry, payload.size(), 4);
-    entry.append(payload);
+    std::string entry(5, '\0');
+    entry.reserve(5 + payloadSize + 8);
+    return entry;
+}
+
+Status TableJournal::append(char type, std::string entry, bool sync)
+{
+    entry[0] = type;
+    const std::size_t length = entry.size() - 5;
+    for (int i = 0; i < 4; ++i)
+        entry[1 + i] = static_cast<char>(length >> (8 * i));
     putLe(entry, checksum(entry.data(), entry.size()), 8);
     if (Status s = file_.writeAt(end_, bytesOf(entry)); !s)
         return s;
@@ -67,7 +81,8 @@ Status TableJournal::append(char type, std::string_view payload, bool sync)
     return sync ? file_.sync() : Status::ok();
 }
 
-Status TableJournal::begin(std::uint64_t indexLength)
+Status TableJournal::begin(std::uint64_t indexLength, std::uint32_t counter,
+                           std::uint32_t recordCount, bool sync)
 {
     if (active())
         return Status::ok();
@@ -76,37 +91,36 @@ Status TableJournal::begin(std::uint64_t indexLength)
         return file.status();
     file_ = std::move(*file);
     end_ = 0;
-    std::string payload;
+    std::string payload = newEntry(16);
     putLe(payload, indexLength, 8);
-    return append(kHeader, payload, false);
+    putLe(payload, recordCount, 4);
+    putLe(payload, counter, 4);
+    return append(kHeader, std::move(payload), sync);
 }
 
-Status TableJournal::noteRecord(std::uint32_t record, std::string_view oldImage,
-                                std::uint64_t indexLength, bool sync)
+Status TableJournal::noteRecord(std::uint32_t record, std::string_view oldImage, bool sync)
 {
-    if (Status s = begin(indexLength); !s)
-        return s;
-    std::string payload;
+    if (!active())
+        return Status::error(path_ + ": no change under way");
+    std::string payload = newEntry(4 + oldImage.size());
     putLe(payload, record, 4);
-    payload.push_back(oldImage.empty() ? '\0' : '\1');
     payload.append(oldImage);
-    return append(kRecord, payload, sync);
+    return append(kRecord, std::move(payload), sync);
 }
 
 Status TableJournal::notePages(const std::map<std::uint64_t, Page> &pages,
                                std::uint64_t indexLength, bool sync)
 {
-    if (Status s = begin(indexLength); !s)
-        return s;
-    std::string payload;
-    payload.reserve(12 + pages.size() * (8 + kPageSize));
+    if (!active())
+        return Status::error(path_ + ": no change under way");
+    std::string payload = newEntry(12 + pages.size() * (8 + kPageSize));
     putLe(payload, indexLength, 8);
     putLe(payload, pages.size(), 4);
     for (const auto &[offset, page] : pages) {
         putLe(payload, offset, 8);
         payload.append(reinterpret_cast<const char *>(page.data()), page.size());
     }
-    return append(kPages, payload, sync);
+    return append(kPages, std::move(payload), sync);
 }
 
 Status TableJournal::finish()
@@ -144,13 +158,14 @@ Result<TableJournal::Contents> TableJournal::read() const
         const std::uint8_t *p = &bytes[at + 5];
         if (first != (type == kHeader))
             break;
-        if (type == kHeader && length == 8) {
+        if (type == kHeader && length == 16) {
             out.indexLengthBefore = getLe(p, 8);
-        } else if (type == kRecord && length >= 5) {
+            out.recordCountBefore = static_cast<std::uint32_t>(getLe(p + 8, 4));
+            out.counterBefore = static_cast<std::uint32_t>(getLe(p + 12, 4));
+        } else if (type == kRecord && length >= 4) {
             NotedRecord noted;
             noted.record = static_cast<std::uint32_t>(getLe(p, 4));
-            if (p[4])
-                noted.oldImage = std::string(reinterpret_cast<const char *>(p + 5), length - 5);
+            noted.oldImage = std::string(reinterpret_cast<const char *>(p + 4), length - 4);
             out.records.push_back(std::move(noted));
         } else if (type == kPages && length >= 12) {
             PageSet set;
@@ -185,6 +200,29 @@ Status TableJournal::resume(std::uint64_t validLength)
     return file_.truncate(validLength);
 }
 
+Result<std::uint32_t> changeCounterOf(const File &indexFile)
+{
+    auto size = indexFile.size();
+    if (!size)
+        return size.status();
+    if (*size < 12)
+        return std::uint32_t(0);
+    std::array<std::uint8_t, 4> bytes{};
+    if (Status s = indexFile.readAt(8, bytes); !s)
+        return s;
+    return std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+           std::uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
+std::uint32_t changeCounterOf(const TableJournal::PageSet &set, std::uint32_t otherwise)
+{
+    for (const auto &[offset, page] : set.pages)
+        if (offset == 0)
+            return std::uint32_t(page[8]) << 24 | std::uint32_t(page[9]) << 16 |
+                   std::uint32_t(page[10]) << 8 | page[11];
+    return otherwise;
+}
+
 // --- JournalPageStore ----------------------------------------------------------------------------
 
 Status JournalPageStore::read(std::uint64_t offset, std::span<std::uint8_t> out)
@@ -210,7 +248,10 @@ Status JournalPageStore::write(std::uint64_t offset, std::span<const std::uint8_
         if (!size)
             return size.status();
         lengthBefore_ = *size;
-        if (Status s = journal_.begin(*size); !s)
+        auto counter = changeCounterOf(file_);
+        if (!counter)
+            return counter.status();
+        if (Status s = journal_.begin(*size, *counter, TableJournal::kNoCount, false); !s)
             return s;
     }
     if (offset % kPageSize || data.size() % kPageSize)
@@ -254,8 +295,10 @@ Status JournalPageStore::apply(bool sync)
             return size.status();
         if (Status s = journal_.notePages(held_, *size, sync); !s)
             return s;
-        for (const auto &[offset, page] : held_)
-            if (Status s = file_.writeAt(offset, page); !s)
+        // The first page, with the change counter, goes last: another program that sees the
+        // counter move finds every other page of the change in place.
+        for (auto it = held_.rbegin(); it != held_.rend(); ++it)
+            if (Status s = file_.writeAt(it->first, it->second); !s)
                 return s;
         held_.clear();
     }

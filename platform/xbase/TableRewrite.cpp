@@ -209,7 +209,7 @@ Result<std::uint32_t> copyLiveRecords(Table::Impl &d, File &out, FptMemo *memo,
                              auto block = d.memoBlock(image, field, r);
                              auto text =
                                  block ? d.memo->read(*block) : Result<std::string>(block.status());
-                             auto moved = text ? memo->write(*text, 0, false)
+                             auto moved = text ? memo->write(*text, false)
                                                : Result<std::uint32_t>(text.status());
                              if (!moved) {
                                  failure = moved.status();

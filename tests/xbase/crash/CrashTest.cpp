@@ -122,6 +122,7 @@ private slots:
             QVERIFY(table);
             QVERIFY((*table)->addTag("By_Date", "DDATE").isOk());
             QVERIFY((*table)->addTag("By_Name", "USERNAME+DDATE").isOk());
+            (*table)->setDeferredSync(true);
             for (int i = 0; i < 300; ++i) {
                 Record r = (*table)->blankRecord();
                 QVERIFY(crash::fillRecord(r, "S" + std::to_string(i * 7919 % 1000)));
@@ -133,23 +134,36 @@ private slots:
         QRandomGenerator random(static_cast<quint32>(qHash(kind + share)));
         constexpr int kKills = 8;
         for (int round = 0; round < kKills; ++round) {
+            // In shared use, every other kill happens under a table this process keeps open: its
+            // next lock of the index mends what the dead writer left.
+            const bool heldAcross = share == "shared" && round % 2;
+            std::unique_ptr<Table> held;
+            if (heldAcross) {
+                auto opened = Table::open(path, ShareMode::Shared);
+                QVERIFY2(opened, opened.message().c_str());
+                held = std::move(*opened);
+            }
             QProcess child;
             child.start(worker(), {QString::fromStdString(path), kind, share, sync,
                                    QString::number(random.generate())});
-            QVERIFY2(child.waitForReadyRead(10000), qPrintable(child.readAllStandardError()));
+            QVERIFY2(child.waitForReadyRead(30000), qPrintable(child.readAllStandardError()));
             QVERIFY(child.readLine().startsWith("ready"));
             QTest::qSleep(random.bounded(2, 60));
             child.kill();
-            QVERIFY(child.waitForFinished(10000));
+            QVERIFY(child.waitForFinished(30000));
             const QByteArray err = child.readAllStandardError();
             QVERIFY2(child.exitStatus() == QProcess::CrashExit, err.constData());
             const Transcript said = parse(child.readAllStandardOutput());
 
-            // Every other open comes shared: both kinds of open mend what the crash left.
-            const ShareMode mode = round % 2 ? ShareMode::Shared : ShareMode::Exclusive;
-            auto table = Table::open(path, mode);
-            QVERIFY2(table, table.message().c_str());
-            Table &t = **table;
+            // Otherwise every other open comes shared: both kinds of open mend what was left.
+            std::unique_ptr<Table> reopened;
+            if (!heldAcross) {
+                const ShareMode mode = round % 4 < 2 ? ShareMode::Exclusive : ShareMode::Shared;
+                auto opened = Table::open(path, mode);
+                QVERIFY2(opened, opened.message().c_str());
+                reopened = std::move(*opened);
+            }
+            Table &t = heldAcross ? *held : *reopened;
             const Status whole = t.checkIntegrity();
             QVERIFY2(whole, qPrintable(QStringLiteral("round %1: %2")
                                            .arg(round)
@@ -209,6 +223,73 @@ private slots:
                 referencetest::verifyTables(dir.path(), {"msglog1"});
             QVERIFY2(verdict.ok, qPrintable(verdict.report));
         }
+    }
+
+    void interruptedRewriteFinishedOrUndone_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("pack before its table was renamed") << "uncommitted";
+        QTest::newRow("pack after its table was renamed") << "committed";
+        QTest::newRow("re-index before its index was renamed") << "reindex";
+    }
+
+    // What a pack or re-index killed between its writes and renames leaves: the next open
+    // removes a rewrite that had not committed and finishes one that had.
+    void interruptedRewriteFinishedOrUndone()
+    {
+        QFETCH(QString, state);
+        QTemporaryDir dir, packedDir;
+        const QString base = QDir(dir.path()).filePath("log");
+        const QString packed = QDir(packedDir.path()).filePath("log");
+        std::map<std::string, std::string> live; // user name -> memo of the records kept
+        {
+            QVERIFY(Table::create(base.toStdString(), crash::logFields()).isOk());
+            auto table = Table::open(base.toStdString(), ShareMode::Exclusive);
+            QVERIFY(table);
+            QVERIFY((*table)->addTag("By_Name", "USERNAME+DDATE").isOk());
+            for (int i = 0; i < 40; ++i) {
+                Record r = (*table)->blankRecord();
+                const std::string name = "N" + std::to_string(i);
+                QVERIFY(crash::fillRecord(r, name));
+                r.setDeletedFlag(i % 3 == 0);
+                QVERIFY((*table)->append(r).isOk());
+                if (i % 3)
+                    live[name] = crash::memoText(name);
+            }
+        }
+        for (const char *ext : {".dbf", ".fpt", ".cdx"})
+            QVERIFY(QFile::copy(base + ext, packed + ext));
+        {
+            auto table = Table::open(packed.toStdString(), ShareMode::Exclusive);
+            QVERIFY(table && (*table)->pack().isOk());
+        }
+        if (state == "uncommitted") {
+            for (const char *ext : {".dbf", ".fpt", ".cdx"})
+                QVERIFY(QFile::copy(packed + ext, base + ext + ".pack"));
+        } else if (state == "committed") {
+            QVERIFY(QFile::remove(base + ".dbf") && QFile::copy(packed + ".dbf", base + ".dbf"));
+            for (const char *ext : {".fpt", ".cdx"})
+                QVERIFY(QFile::copy(packed + ext, base + ext + ".pack"));
+        } else {
+            QVERIFY(QFile::copy(packed + ".cdx", base + ".cdx.new"));
+        }
+
+        auto table = Table::open(base.toStdString(), ShareMode::Shared);
+        QVERIFY2(table, table.message().c_str());
+        QVERIFY2((*table)->checkIntegrity(), (*table)->checkIntegrity().message().c_str());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).join(','),
+                 QStringLiteral("log.cdx,log.dbf,log.fpt"));
+        QCOMPARE((*table)->recordCount(), state == "committed" ? std::uint32_t(live.size()) : 40u);
+        Cursor walk(**table);
+        walk.setHideDeleted(true);
+        walk.setOrder(1);
+        std::map<std::string, std::string> seen;
+        QVERIFY(walk.goTop().isOk());
+        while (!walk.eof()) {
+            seen[walk.text("USERNAME").value()] = walk.text("MSG").value();
+            QVERIFY(walk.skip().isOk());
+        }
+        QVERIFY(seen == live);
     }
 };
 

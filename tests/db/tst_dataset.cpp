@@ -267,6 +267,73 @@ private slots:
         QVERIFY(!t.first());
     }
 
+    void refusalsKeepTheEnginesStatus()
+    {
+        Fixture f;
+        makePeopleTable("PEOPLE.DBF", {"Adams"});
+        TwwTable t(f.env);
+        t.setTableName(QStringLiteral("PEOPLE.DBF"));
+        {
+            // Another program has the table to itself: worth trying again, and handed back
+            // without a box.
+            auto exclusive = xbase::Table::open("PEOPLE.DBF", xbase::ShareMode::Exclusive);
+            QVERIFY(exclusive.isOk());
+            const xbase::Status refused = t.tryOpen();
+            QVERIFY(!refused.isOk());
+            QCOMPARE(refused.kind(), xbase::StatusKind::InUse);
+            QCOMPARE(t.lastError().kind(), xbase::StatusKind::InUse);
+            QVERIFY(f.errors.isEmpty());
+        }
+        QVERIFY(t.tryOpen().isOk());
+        QCOMPARE(f.areas.current(), 0); // the data set's area is not left current
+        QVERIFY(t.edit());
+        QVERIFY(!t.fieldByName(QStringLiteral("NAME"))->setAsString(QString(30, u'x')));
+        QCOMPARE(f.errors.size(), 1);
+        QCOMPARE(t.lastError().kind(), xbase::StatusKind::Refused);
+    }
+
+    void unreadableMemoIsReportedAndKeptThroughAPost()
+    {
+        Fixture f;
+        makePeopleTable("PEOPLE.DBF", {"Adams"});
+        {
+            TwwTable t(f.env);
+            QVERIFY(openPeople(t));
+            QVERIFY(t.edit());
+            QVERIFY(t.fieldByName(QStringLiteral("NOTE"))->setAsString(QStringLiteral("keep me")));
+            QVERIFY(t.post());
+        }
+        // The memo file's header says no block is in use, so the record's memo cannot be read.
+        QFile memo(QStringLiteral("PEOPLE.FPT"));
+        QVERIFY(memo.open(QIODevice::ReadWrite));
+        const QByteArray header = memo.read(8);
+        const int blockSize = (uchar(header[6]) << 8) | uchar(header[7]);
+        const quint32 headerBlocks = 512 / blockSize;
+        QVERIFY(memo.seek(0));
+        const char damaged[4] = {0, 0, 0, char(headerBlocks)};
+        QCOMPARE(memo.write(damaged, 4), qint64(4));
+        memo.close();
+
+        TwwTable t(f.env);
+        QVERIFY(openPeople(t));
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors.first().contains(QStringLiteral("damaged memo file")),
+                 qPrintable(f.errors.first()));
+        QCOMPARE(t.lastError().kind(), xbase::StatusKind::Damaged);
+        QVERIFY(t.edit());
+        QVERIFY(t.fieldByName(QStringLiteral("NAME"))->setAsString(QStringLiteral("Baker")));
+        QVERIFY(t.post());
+        t.close();
+
+        // Mended, the file still holds the text: the post did not write the empty one over it.
+        QVERIFY(memo.open(QIODevice::ReadWrite));
+        QCOMPARE(memo.write(header.left(4)), qint64(4));
+        memo.close();
+        QVERIFY(openPeople(t));
+        QCOMPARE(t.fieldByName(QStringLiteral("NAME"))->asString(), QStringLiteral("Baker"));
+        QCOMPARE(t.fieldByName(QStringLiteral("NOTE"))->asString(), QStringLiteral("keep me"));
+    }
+
     void fieldValuesAreCheckedAgainstTheLayout()
     {
         Fixture f;

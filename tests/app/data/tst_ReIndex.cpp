@@ -6,6 +6,7 @@
 #include "app/data/ReIndex.h"
 #include "platform/xbase/WorkAreas.h"
 
+#include <QFile>
 #include <QTest>
 #include <memory>
 
@@ -172,6 +173,36 @@ private slots:
         for (int i = 0; i < processed; ++i)
             QCOMPARE(contents(layoutOf(CommandOrder[i])),
                      packedContents(layoutOf(CommandOrder[i])));
+        QVERIFY(snapshot(untouchedFiles) == before);
+    }
+
+    void stopsAtATableItCannotReIndex()
+    {
+        // The message log's last record has a damaged deletion flag: the exclusive open works,
+        // rebuilding the tags does not.
+        host_->closeAll();
+        QFile table(QString::fromLatin1(layoutOf(TableId::MsgLog).tableFile));
+        QVERIFY(table.open(QIODevice::ReadWrite));
+        const QByteArray header = table.read(12);
+        const int headerLength = uchar(header[8]) | (uchar(header[9]) << 8);
+        const int recordLength = uchar(header[10]) | (uchar(header[11]) << 8);
+        QVERIFY(table.seek(headerLength + 2 * recordLength));
+        QCOMPARE(table.write("X", 1), qint64(1));
+        table.close();
+        QStringList untouchedFiles;
+        for (int i = 2; i < 6; ++i)
+            untouchedFiles << tableFiles(layoutOf(CommandOrder[i]));
+        const auto before = snapshot(untouchedFiles);
+
+        ReIndexAll(*host_);
+        QVERIFY2(host_->calls.size() == 5, qPrintable(host_->calls.join(QLatin1Char('\n'))));
+        QCOMPARE(host_->calls.mid(0, 3),
+                 (QStringList{"close busers", "open busers", "close msglog1"}));
+        QVERIFY2(
+            host_->calls[3].startsWith(QStringLiteral("notice: Could not RE-INDEX MSGLOG1: ")) &&
+                host_->calls[3].contains(QStringLiteral("deletion flag")),
+            qPrintable(host_->calls[3]));
+        QCOMPARE(host_->calls[4], QStringLiteral("open msglog1"));
         QVERIFY(snapshot(untouchedFiles) == before);
     }
 

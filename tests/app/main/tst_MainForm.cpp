@@ -4,6 +4,8 @@
 
 #include "MainFormFixture.h"
 #include "app/data/TableLayouts.h"
+#include "platform/xbase/Sx.h"
+#include "platform/xbase/WorkAreas.h"
 #include "ui_MainForm.h"
 
 #include <QAction>
@@ -40,6 +42,7 @@ private slots:
     void debugMarkerAnnouncedAfterTables();
     void tableHeldElsewhereStopsStartup();
     void damagedTableStopsStartupUntouched();
+    void directCallsCannotPullATableFromUnderItsDataSet();
     void modesEmptyBoxesAndKeepCurrentRecords();
     void userBoxMakesUserAndServiceCurrent();
     void stamps_data();
@@ -140,6 +143,35 @@ void MainFormTest::damagedTableStopsStartupUntouched()
              qPrintable(f.boxes.lastText()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), garbage);
+}
+
+void MainFormTest::directCallsCannotPullATableFromUnderItsDataSet()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    QVERIFY(!form.startupFailed());
+    // Start-up leaves no data set's work area current, so a bare close has nothing to close.
+    QCOMPARE(xbase::SX_CLOSE(), 0);
+    QVERIFY(form.QuickMsgT.refresh());
+    // A data set's area made current on purpose is refused as well.
+    QVERIFY(xbase::SX_SELECT(xbase::SX_WORKAREA("quickmsg")) >= 0);
+    QCOMPARE(xbase::SX_CLOSE(), 0);
+    QVERIFY(form.QuickMsgT.refresh());
+    QVERIFY(f.boxes.shown().isEmpty());
+
+    // An area closed all the same is reported once and the data set counts as closed.
+    xbase::WorkAreas::process().closeAll();
+    QVERIFY(!form.QuickMsgT.refresh());
+    QCOMPARE(f.boxes.shown().size(), 1);
+    QVERIFY2(f.boxes.lastText().contains(QStringLiteral("closed under its data set")),
+             qPrintable(f.boxes.lastText()));
+    QVERIFY(!form.QuickMsgT.isActive());
+    QVERIFY(!form.QuickMsgT.refresh());
+    QCOMPARE(f.boxes.lastText(),
+             QStringLiteral("Cannot perform this operation on a closed dataset"));
+    // Opening it again brings it back.
+    QVERIFY(form.QuickMsgT.open());
+    QVERIFY(form.QuickMsgT.refresh());
 }
 
 void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()

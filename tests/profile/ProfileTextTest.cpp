@@ -243,4 +243,4 @@ void TestProfileText::refusesEntriesThatWouldNotReadBack()
 }
 
 QTEST_APPLESS_MAIN(TestProfileText)
-#include "tst_profile_text.moc"
+#include "ProfileTextTest.moc"

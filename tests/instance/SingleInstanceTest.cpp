@@ -1,5 +1,6 @@
-#include "platform/instance/InstanceName.h"
 #include "platform/instance/SingleInstance.h"
+
+#include "platform/instance/InstanceName.h"
 
 #include <QFile>
 #include <QLocalSocket>
@@ -140,4 +141,4 @@ void TestSingleInstance::garbageFromTheSocketIsDropped()
 }
 
 QTEST_MAIN(TestSingleInstance)
-#include "tst_single_instance.moc"
+#include "SingleInstanceTest.moc"

@@ -2,6 +2,7 @@
 // lookups and current records, the message box and its stamps, the status memo, and the windows
 // opened on first use.
 
+#include "FailFast.h"
 #include "MainFormFixture.h"
 #include "app/data/TableLayouts.h"
 #include "platform/xbase/Sx.h"
@@ -178,8 +179,8 @@ void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()
 {
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addDirectory();
-    f.chooseUser(QStringLiteral("Ann Lee"));
+    TW_CHECKED(f.addDirectory());
+    TW_CHECKED(f.chooseUser(QStringLiteral("Ann Lee")));
     Ui::TMainForm *ui = form.ui();
     QCOMPARE(ui->pager_id2->text(), QStringLiteral("1001"));
     const std::uint32_t user = form.BusersT.recNo();
@@ -216,8 +217,9 @@ void MainFormTest::userBoxMakesUserAndServiceCurrent()
 {
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addDirectory();
-    f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Nowhere"), QStringLiteral("2002"));
+    TW_CHECKED(f.addDirectory());
+    TW_CHECKED(
+        f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Nowhere"), QStringLiteral("2002")));
     Ui::TMainForm *ui = form.ui();
     ui->wwDBLookupCombo1->refreshList();
 
@@ -232,7 +234,7 @@ void MainFormTest::userBoxMakesUserAndServiceCurrent()
     QCOMPARE(ui->pagercompL->text(), QStringLiteral("Metro"));
 
     // A service name not in the table leaves the last service in name order current.
-    f.chooseUser(QStringLiteral("Bob Roe"));
+    TW_CHECKED(f.chooseUser(QStringLiteral("Bob Roe")));
     QCOMPARE(ui->pager_id2->text(), QStringLiteral("2002"));
     QCOMPARE(ui->pagercompL->text(), QStringLiteral("Zeta"));
 }
@@ -287,7 +289,7 @@ void MainFormTest::clearTextAndEscape()
     QCOMPARE(ui->Numchars->text(), QStringLiteral("0"));
 
     // With the user box's list dropped down, Esc only closes the list.
-    f.addDirectory();
+    TW_CHECKED(f.addDirectory());
     ui->wwDBLookupCombo1->refreshList();
     ui->message1->setPlainText(QStringLiteral("Hello"));
     ui->wwDBLookupCombo1->setFocus();
@@ -376,8 +378,8 @@ void MainFormTest::wordingQuotesCurrentRecords()
     QFETCH(QString, handedIn);
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addDirectory();
-    f.chooseUser(QStringLiteral("Ann Lee"));
+    TW_CHECKED(f.addDirectory());
+    TW_CHECKED(f.chooseUser(QStringLiteral("Ann Lee")));
     form.ui()->message1->setPlainText(QStringLiteral("Meeting moved to 3 pm"));
     form.flags.scheduledSendActive = true;
 
@@ -393,8 +395,8 @@ void MainFormTest::successQuotesTheFirstLineAsShown()
     TMainForm &form = f.open();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    f.addDirectory();
-    f.chooseUser(QStringLiteral("Ann Lee"));
+    TW_CHECKED(f.addDirectory());
+    TW_CHECKED(f.chooseUser(QStringLiteral("Ann Lee")));
     const QString message =
         QStringLiteral("Meet me at the loading dock behind building seven at half past four");
     form.ui()->message1->setPlainText(message);
@@ -445,8 +447,10 @@ void MainFormTest::systemMenuAndHelp()
 {
     MainFormFixture f;
     TMainForm &form = f.open();
-    f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001"));
-    f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Metro"), QStringLiteral("2002"));
+    TW_CHECKED(
+        f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("1001")));
+    TW_CHECKED(
+        f.addUser(QStringLiteral("Bob Roe"), QStringLiteral("Metro"), QStringLiteral("2002")));
     QVERIFY(form.BusersT.deleteRecord());
     Ui::TMainForm *ui = form.ui();
 
@@ -536,4 +540,4 @@ void MainFormTest::clockTicksOnceStarted()
 }
 
 QTEST_MAIN(MainFormTest)
-#include "tst_MainForm.moc"
+#include "MainFormTest.moc"

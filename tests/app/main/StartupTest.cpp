@@ -117,4 +117,4 @@ void StartupTest::debugMarkerLetsASecondCopyRun()
 }
 
 QTEST_MAIN(StartupTest)
-#include "tst_Startup.moc"
+#include "StartupTest.moc"

@@ -17,7 +17,7 @@ class DataSetTest : public QObject
     Q_OBJECT
 
     struct Fixture {
-        WorkingDirectory cwd;
+        tellwave::test::ScratchDirectory cwd;
         xbase::WorkAreas areas;
         TApolloEnv env{areas};
         QStringList errors;
@@ -461,4 +461,4 @@ private slots:
 };
 
 QTEST_MAIN(DataSetTest)
-#include "tst_dataset.moc"
+#include "DataSetTest.moc"

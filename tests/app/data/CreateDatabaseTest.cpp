@@ -1,8 +1,9 @@
 // Start-up creation of the seven tables: what an empty directory gets, what is rebuilt, what is
 // left alone, and what stops the program.
 
-#include "DataTestSupport.h"
 #include "app/data/CreateDatabase.h"
+
+#include "DataTestSupport.h"
 #include "app/data/TableCreation.h"
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/WorkAreas.h"
@@ -355,4 +356,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestCreateDatabase)
-#include "tst_CreateDatabase.moc"
+#include "CreateDatabaseTest.moc"

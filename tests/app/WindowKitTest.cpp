@@ -152,4 +152,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowKitTest)
-#include "tst_windowkit.moc"
+#include "WindowKitTest.moc"

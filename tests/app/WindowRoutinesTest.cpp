@@ -270,4 +270,4 @@ private slots:
 };
 
 QTEST_MAIN(WindowRoutinesTest)
-#include "tst_windowroutines.moc"
+#include "WindowRoutinesTest.moc"

@@ -184,4 +184,4 @@ void TestHelp::helpWindowClosesWithTheProgram()
 }
 
 QTEST_MAIN(TestHelp)
-#include "tst_help.moc"
+#include "HelpTest.moc"

@@ -32,7 +32,7 @@ class GridModelTest : public QObject
 {
     Q_OBJECT
 
-    WorkingDirectory cwd_;
+    tellwave::test::ScratchDirectory cwd_;
     xbase::WorkAreas areas_;
     TApolloEnv env_{areas_};
 
@@ -209,4 +209,4 @@ private slots:
 };
 
 QTEST_MAIN(GridModelTest)
-#include "tst_gridmodel.moc"
+#include "GridModelTest.moc"

@@ -434,4 +434,4 @@ private slots:
 };
 
 QTEST_MAIN(ControlsTest)
-#include "tst_controls.moc"
+#include "ControlsTest.moc"

@@ -40,7 +40,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, current);
         QFETCH(bool, eof);
-        WorkingDirectory cwd;
+        tellwave::test::ScratchDirectory cwd;
         makePeopleTable("PEOPLE.DBF", {"Cole", "Adams", "Brown"});
         makePeopleTable("OTHER.DBF", {"X"});
         xbase::WorkAreas areas;
@@ -80,7 +80,7 @@ private slots:
 
     void queryShowsOnlyMatchingRecords()
     {
-        WorkingDirectory cwd;
+        tellwave::test::ScratchDirectory cwd;
         makePeopleTable("PEOPLE.DBF", {"Cole", "Adams", "Brown"}, {"A", "B", "A"});
         xbase::WorkAreas areas;
         TApolloEnv env(areas);
@@ -105,7 +105,7 @@ private slots:
 
     void indexOrdSwitchesOrderAndReturnsThePreviousOne()
     {
-        WorkingDirectory cwd;
+        tellwave::test::ScratchDirectory cwd;
         makePeopleTable("PEOPLE.DBF", {"Cole", "Adams"});
         xbase::WorkAreas areas;
         TApolloEnv env(areas);
@@ -144,4 +144,4 @@ private slots:
 };
 
 QTEST_MAIN(SeekTest)
-#include "tst_seek.moc"
+#include "SeekTest.moc"

@@ -1,7 +1,7 @@
+#include "ScratchDirectory.h"
 #include "app/config/ConfigurationValues.h"
 #include "app/config/ProfileAccess.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tellwave::config;
@@ -107,9 +107,8 @@ void TestConfigValues::pulseDial()
 
 void TestConfigValues::startupComPort()
 {
-    QTemporaryDir windir;
+    tellwave::test::ScratchWindowsDirectory windir;
     QVERIFY(windir.isValid());
-    qputenv("TELLWAVE_WINDIR", windir.path().toLocal8Bit());
 
     QCOMPARE(StartupComPort(), QString());
     QVERIFY(writeProfileKey(Key::ComPort, u"not a port").ok);
@@ -121,4 +120,4 @@ void TestConfigValues::startupComPort()
 }
 
 QTEST_GUILESS_MAIN(TestConfigValues)
-#include "tst_configvalues.moc"
+#include "ConfigValuesTest.moc"

@@ -1,11 +1,12 @@
 // The text routines and the debug-mode test.
 
-#include "app/forms/DebugMode.h"
 #include "app/forms/TextRoutines.h"
+
+#include "ScratchDirectory.h"
+#include "app/forms/DebugMode.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <cstdint>
 #include <limits>
@@ -118,9 +119,8 @@ private slots:
 
     void debugModeFollowsTheMarkerFile()
     {
-        QTemporaryDir dir;
-        const QString previous = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
+        const tellwave::test::ScratchDirectory dir;
+        QVERIFY(dir.isValid());
         QVERIFY(!IsDebugMode());
         QFile marker(QStringLiteral("debug"));
         QVERIFY(marker.open(QIODevice::WriteOnly));
@@ -130,9 +130,8 @@ private slots:
         QVERIFY(!IsDebugMode());
         QVERIFY(QDir().mkdir(QStringLiteral("debug")));
         QVERIFY(!IsDebugMode()); // a directory is not the marker
-        QDir::setCurrent(previous);
     }
 };
 
 QTEST_APPLESS_MAIN(TextRoutinesTest)
-#include "tst_textroutines.moc"
+#include "TextRoutinesTest.moc"

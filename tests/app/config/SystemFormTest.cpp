@@ -1,11 +1,12 @@
 // The configuration window against a real "pager.ini" in a temporary Windows directory and a real
 // modems table in a temporary working directory.
 
+#include "app/forms/SystemForm.h"
+
 #include "../data/DataTestSupport.h"
 #include "WindowFixture.h"
 #include "app/data/CreateDatabase.h"
 #include "app/data/TableLayouts.h"
-#include "app/forms/SystemForm.h"
 #include "app/help/HelpFile.h"
 #include "platform/db/TwwDBLookupCombo.h"
 #include "platform/help/HelpWindow.h"
@@ -539,4 +540,4 @@ void TestSystemForm::menuOpensModemModelsWindowOnceAndHelp()
 }
 
 QTEST_MAIN(TestSystemForm)
-#include "tst_systemform.moc"
+#include "SystemFormTest.moc"

@@ -1,9 +1,10 @@
 // The Re-Index command: tags rebuilt, deleted records removed, and the stop at the first table
 // that someone else holds open.
 
+#include "app/data/ReIndex.h"
+
 #include "DataTestSupport.h"
 #include "app/data/CreateDatabase.h"
-#include "app/data/ReIndex.h"
 #include "platform/xbase/WorkAreas.h"
 
 #include <QFile>
@@ -212,4 +213,4 @@ private:
 };
 
 QTEST_GUILESS_MAIN(TestReIndex)
-#include "tst_ReIndex.moc"
+#include "ReIndexTest.moc"

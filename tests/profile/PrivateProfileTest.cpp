@@ -1,4 +1,5 @@
 #include "platform/profile/PrivateProfile.h"
+
 #include "platform/profile/ProfileLocation.h"
 
 #include <QDir>
@@ -269,4 +270,4 @@ void TestPrivateProfile::concurrentWritersInTwoProcessesKeepEveryKey()
 }
 
 QTEST_GUILESS_MAIN(TestPrivateProfile)
-#include "tst_private_profile.moc"
+#include "PrivateProfileTest.moc"

@@ -96,4 +96,4 @@ private slots:
 };
 
 QTEST_MAIN(BoxesTest)
-#include "tst_boxes.moc"
+#include "BoxesTest.moc"

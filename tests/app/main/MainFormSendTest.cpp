@@ -1,6 +1,7 @@
 // Sends through the main window with the real paging library against the simulated modem and
 // paging terminal on a pseudo-terminal mapped to COM1.
 
+#include "FailFast.h"
 #include "LineSimulator.h"
 #include "MainFormFixture.h"
 #include "ui_MainForm.h"
@@ -45,10 +46,11 @@ struct SendSetup {
         MainFormFixture::setProfile(Key::OutsideLine, outsideLine);
         MainFormFixture::setProfile(Key::DeliveryRetries, retries);
         TMainForm &form = f.open();
-        f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("150"), 0,
-                     QStringLiteral("ABC"));
-        f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("12-3"));
-        f.chooseUser(QStringLiteral("Ann Lee"));
+        TW_CHECKED(f.addService(QStringLiteral("Metro"), QStringLiteral("555"),
+                                QStringLiteral("150"), 0, QStringLiteral("ABC")));
+        TW_CHECKED(
+            f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("12-3")));
+        TW_CHECKED(f.chooseUser(QStringLiteral("Ann Lee")));
         form.ui()->messagelog->setChecked(true);
     }
     TMainForm &form() { return f.form(); }
@@ -276,7 +278,7 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable()
     TMainForm &form = s.form();
     form.ui()->message1->setPlainText(QStringLiteral("123"));
     if (group) {
-        s.f.addGroup(QStringLiteral("SALES"));
+        TW_CHECKED(s.f.addGroup(QStringLiteral("SALES")));
         form.ui()->SendGroup->setChecked(true);
     } else {
         QVERIFY(form.PagerCompT.edit());
@@ -301,4 +303,4 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable()
 }
 
 QTEST_MAIN(MainFormSendTest)
-#include "tst_MainFormSend.moc"
+#include "MainFormSendTest.moc"

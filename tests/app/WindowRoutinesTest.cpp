@@ -62,7 +62,7 @@ private slots:
         Fixture f({"Adams", "Brown", "Cole"});
         QVERIFY(f.people.open());
         f.people.next();
-        ConfirmAndDelete(f.boxes, f.people); // closed: Cancel
+        QVERIFY(!ConfirmAndDelete(f.boxes, f.people)); // closed: Cancel
         QCOMPARE(f.boxes.shown().size(), 1);
         const BoxRequest asked = f.boxes.shown().first();
         QCOMPARE(asked.text, QStringLiteral("Delete Record?"));
@@ -73,7 +73,7 @@ private slots:
         QVERIFY(!f.people.bof());
 
         f.boxes.queueAnswer(BoxButton::Yes);
-        ConfirmAndDelete(f.boxes, f.people);
+        QVERIFY(ConfirmAndDelete(f.boxes, f.people));
         QCOMPARE(f.boxes.shown().size(), 2); // no second question
         QCOMPARE(f.name(), QStringLiteral("Cole"));
         f.people.first();

@@ -1,5 +1,6 @@
 #include "app/forms/MainForm.h"
 
+#include "app/comm/ModemDetection.h"
 #include "app/config/ProfileAccess.h"
 #include "app/data/CreateDatabase.h"
 #include "app/data/ReIndex.h"
@@ -70,6 +71,15 @@ TMainForm::TMainForm(const Services &services, QWidget *parent)
 
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+
+    detection_ = new ModemDetection({[this](const QString &text) { Show_Status(text); },
+                                     [this](const QString &comPort) {
+                                         if (!systemForm_)
+                                             return;
+                                         systemForm_->setComPort(comPort);
+                                         systemForm_->setModemInit(QString());
+                                     }},
+                                    this);
 
     FormCreate();
 }
@@ -185,19 +195,9 @@ void TMainForm::FormCreate()
     // Clearing an empty box would show a count of 0, and the count starts empty.
     if (!ui_->message1->toPlainText().isEmpty())
         ui_->message1->clear();
-    ClearDetectionState();
-    if (!StartupComPort.isEmpty())
-        return;
-    // Modem auto-detection (COM4 down to COM1, "AT", Timer2) starts here once it is built.
-}
-
-void TMainForm::ClearDetectionState()
-{
-    DetectAnswer.clear();
-    DetectPort = 0;
-    DetectDeadline = 0;
-    DetectTicks = 0;
-    DetectFound = false;
+    detection_->Clear();
+    if (StartupComPort.isEmpty())
+        detection_->Start();
 }
 
 db::TwwTable *TMainForm::tableOf(TableId table)

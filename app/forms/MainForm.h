@@ -37,6 +37,7 @@ namespace twhelp
 class HelpViewer;
 }
 
+class ModemDetection;
 class QLabel;
 class QTimer;
 class TSystemForm;
@@ -97,6 +98,7 @@ public:
     db::TApollo GroupsApollo;
 
     Ui::TMainForm *ui() const { return ui_; }
+    ModemDetection &detection() const { return *detection_; }
     // The window opened on first use for `className` ("TUsersForm", ...), null before.
     QWidget *createdWindow(const QString &className) const;
 
@@ -130,7 +132,6 @@ private:
     void openOnDemand(OnDemandWindow &entry);
     void connectMenu();
     void setUpDataViews();
-    void ClearDetectionState();
 
     db::TwwTable *tableOf(tellwave::data::TableId table);
     // The current record's value of a field, empty when the table has no such field.
@@ -150,12 +151,8 @@ private:
     std::unique_ptr<StatusMemoModel> statusMemo_;
     QString StartupComPort;
 
-    // Modem auto-detection state, cleared at creation; the detection itself comes later.
-    int DetectPort = 0;
-    int DetectTicks = 0;
-    qint64 DetectDeadline = 0;
-    bool DetectFound = false;
-    QString DetectAnswer;
+    // Modem auto-detection with MSComm1 and Timer2; started by FormCreate without a port.
+    ModemDetection *detection_;
 
     OnDemandWindow usersForm_{"TUsersForm", "Users"};
     OnDemandWindow pagerCompForm_{"TPagerCompForm", "Paging Services"};

@@ -11,6 +11,12 @@
 MainFormFixture::MainFormFixture()
 {
     qputenv("TELLWAVE_WINDIR", windowsDir_.path().toLocal8Bit());
+    // Without a configured port the window looks for a modem: never on this machine's ports.
+    for (int port = 1; port <= 4; ++port) {
+        const QByteArray variable = "TELLWAVE_COM" + QByteArray::number(port);
+        qputenv(variable.constData(),
+                (windowsDir_.path() + QStringLiteral("/no-COM%1").arg(port)).toLocal8Bit());
+    }
     env.setErrorHandler(db::ApplicationErrorBox(boxes));
     help.setHelpFile(tellwave::helpFilePath());
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <unistd.h>
 
 using namespace twcomm;
 
@@ -34,11 +33,6 @@ protected:
         return true;
     }
 };
-
-void WriteMaster(int fd, const QByteArray &bytes)
-{
-    QCOMPARE(write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
-}
 
 } // namespace
 
@@ -87,7 +81,7 @@ void NotificationTest::fewBytesAreReportedOnce()
 {
     QVERIFY(openPort() >= 0);
     QCOMPARE(EnableCommNotification(id_, &listener_, 1024, 0), 0);
-    WriteMaster(pty_->masterFd(), "\r\nOK\r\n");
+    QVERIFY(pty_->Put("\r\nOK\r\n"));
     QTRY_COMPARE(listener_.count(CN_RECEIVE), 1);
     ComStat stat;
     GetCommError(id_, &stat);
@@ -97,7 +91,7 @@ void NotificationTest::fewBytesAreReportedOnce()
     QCOMPARE(listener_.count(CN_RECEIVE), 1);
     char buffer[8];
     QCOMPARE(ReadComm(id_, buffer, 8), 6);
-    WriteMaster(pty_->masterFd(), "X");
+    QVERIFY(pty_->Put("X"));
     QTRY_COMPARE(listener_.count(CN_RECEIVE), 2);
     QCOMPARE(listener_.count(CN_EVENT), 0); // no event was asked for
 }
@@ -106,7 +100,7 @@ void NotificationTest::thresholdReportsAtOnce()
 {
     QVERIFY(openPort() >= 0);
     QCOMPARE(EnableCommNotification(id_, &listener_, 4, 0), 0);
-    WriteMaster(pty_->masterFd(), "ABCDEFGH");
+    QVERIFY(pty_->Put("ABCDEFGH"));
     // Within the socket notifier's turn, before the quiet time would have run out.
     QTRY_COMPARE_WITH_TIMEOUT(listener_.count(CN_RECEIVE), 1, 15);
 }
@@ -115,8 +109,8 @@ void NotificationTest::fullQueueDropsAndStaysResponsive()
 {
     QVERIFY(openPort(64) >= 0);
     QCOMPARE(EnableCommNotification(id_, &listener_, 32, 0), 0);
-    const QByteArray burst(3000, 'z');
-    WriteMaster(pty_->masterFd(), burst);
+    const std::string burst(3000, 'z');
+    QVERIFY(pty_->Put(burst));
     // Errors are fetched and cleared by each look, so they are gathered here.
     std::uint16_t errors = 0;
     const auto overflowed = [this, &errors] {
@@ -134,7 +128,7 @@ void NotificationTest::eventsOfTheMask()
     QVERIFY(openPort() >= 0);
     QCOMPARE(SetCommEventMask(id_, EV_RXCHAR | EV_TXEMPTY), 0);
     QCOMPARE(EnableCommNotification(id_, &listener_, 1024, 0), 0);
-    WriteMaster(pty_->masterFd(), "A");
+    QVERIFY(pty_->Put("A"));
     QTRY_COMPARE(listener_.count(CN_EVENT), 1);
     QCOMPARE(int(GetCommEventMask(id_, 0xFFFF)), int(EV_RXCHAR));
     QCOMPARE(int(GetCommEventMask(id_, 0xFFFF)), 0); // cleared by the fetch
@@ -145,7 +139,7 @@ void NotificationTest::eventsOfTheMask()
 
     // Events outside the mask are not recorded.
     QCOMPARE(SetCommEventMask(id_, EV_BREAK), 0);
-    WriteMaster(pty_->masterFd(), "B");
+    QVERIFY(pty_->Put("B"));
     QCOMPARE(WriteComm(id_, "C", 1), 1);
     QTest::qWait(150);
     QCOMPARE(listener_.count(CN_EVENT), 2);
@@ -168,7 +162,7 @@ void NotificationTest::vanishedLineIsLeftAlone()
 {
     QVERIFY(openPort() >= 0);
     QCOMPARE(EnableCommNotification(id_, &listener_, 1, 0), 0);
-    WriteMaster(pty_->masterFd(), "OK");
+    QVERIFY(pty_->Put("OK"));
     QTRY_COMPARE(listener_.count(CN_RECEIVE), 1);
     char buffer[4];
     QCOMPARE(ReadComm(id_, buffer, 4), 2);

@@ -8,32 +8,11 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdlib>
-#include <poll.h>
-#include <unistd.h>
 
 using namespace twcomm;
 
 namespace
 {
-
-QByteArray ReadMaster(int fd, int count)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 200 && bytes.size() < count; ++i) {
-        pollfd line{fd, POLLIN, 0};
-        poll(&line, 1, 5);
-        char buffer[4096];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            bytes.append(buffer, n);
-    }
-    return bytes;
-}
-
-void WriteMaster(int fd, const QByteArray &bytes)
-{
-    QCOMPARE(write(fd, bytes.constData(), std::size_t(bytes.size())), ssize_t(bytes.size()));
-}
 
 Dcb StateOf(const TMSComm &comm)
 {
@@ -164,13 +143,13 @@ void TMSCommTest::heldPortIsAlreadyOpen()
 
     // Without a port, reading, writing and closing touch nothing.
     char buffer[4] = {'x', 'x', 'x', 'x'};
-    WriteMaster(pty_->masterFd(), "OK");
+    QVERIFY(pty_->Put("OK"));
     comm.Read(buffer, 4);
     QCOMPARE(QByteArray(buffer, 4), QByteArray("xxxx"));
     comm.Write("AT\r", 3);
     comm.Close();
     comm.Close();
-    QVERIFY(ReadMaster(pty_->masterFd(), 1).isEmpty());
+    QVERIFY(QByteArray::fromStdString(pty_->ReadWritten(1)).isEmpty());
     char held2[2];
     QCOMPARE(ReadComm(held, held2, 2), 2); // the holder's port was not touched
     QCOMPARE(CloseComm(held), 0);
@@ -215,7 +194,7 @@ void TMSCommTest::settingsReachTheOpenPort()
     QCOMPARE(comm.Handle(), handle);
     comm.SetPort(3);
     QVERIFY(comm.Open() >= 0);
-    WriteMaster(pty_->masterFd(), QByteArray(100, 'z'));
+    QVERIFY(pty_->Put(std::string(100, 'z')));
     QTest::qWait(100);
     char buffer[100];
     QCOMPARE(ReadComm(comm.Handle(), buffer, 100), 64);
@@ -245,14 +224,14 @@ void TMSCommTest::writeIsBoundByTxBufSize()
     comm.SetTxBufSize(16); // the bound holds at once
     comm.Write("0123456789ABCDEFG", 17);
     QCOMPARE(comm.ErrorText(), QStringLiteral("write larger than transmit buffer size"));
-    QVERIFY(ReadMaster(pty_->masterFd(), 1).isEmpty());
+    QVERIFY(QByteArray::fromStdString(pty_->ReadWritten(1)).isEmpty());
     comm.Write("0123456789ABCDEF", 16);
-    QCOMPARE(ReadMaster(pty_->masterFd(), 16), QByteArray("0123456789ABCDEF"));
+    QCOMPARE(QByteArray::fromStdString(pty_->ReadWritten(16)), QByteArray("0123456789ABCDEF"));
 
     // A queue above 32767 bytes still has room.
     comm.SetTxBufSize(65535);
     comm.Write("AT\r", 3);
-    QCOMPARE(ReadMaster(pty_->masterFd(), 3), QByteArray("AT\r"));
+    QCOMPARE(QByteArray::fromStdString(pty_->ReadWritten(3)), QByteArray("AT\r"));
 }
 
 void TMSCommTest::writeRunsTheEventLoop()
@@ -268,7 +247,7 @@ void TMSCommTest::writeRunsTheEventLoop()
     // A handler that closes the port during the wait ends the Write without sending.
     QTimer::singleShot(0, [&comm] { comm.Close(); });
     comm.Write("ATZ\r", 4);
-    QCOMPARE(ReadMaster(pty_->masterFd(), 8), QByteArray("AT\r"));
+    QCOMPARE(QByteArray::fromStdString(pty_->ReadWritten(8)), QByteArray("AT\r"));
 }
 
 void TMSCommTest::fewBytesRaiseOnReceive()
@@ -288,7 +267,7 @@ void TMSCommTest::fewBytesRaiseOnReceive()
         }
     };
     QVERIFY(comm.Open() >= 0);
-    WriteMaster(pty_->masterFd(), "\r\nOK\r\n");
+    QVERIFY(pty_->Put("\r\nOK\r\n"));
     QTRY_COMPARE(received, QByteArray("\r\nOK\r\n"));
     QCOMPARE(counts, std::vector<int>{6});
     QVERIFY(comm.ErrorText().isEmpty());
@@ -304,7 +283,7 @@ void TMSCommTest::watchedEvents()
     };
     QVERIFY(comm.Open() >= 0);
     comm.SetEvents(TMSComm::eventBit(TMSComm::ceRxChar) | TMSComm::eventBit(TMSComm::ceRing));
-    WriteMaster(pty_->masterFd(), "A");
+    QVERIFY(pty_->Put("A"));
     QTRY_COMPARE(raised.size(), std::size_t(1));
     QCOMPARE(raised.front(), TMSComm::eventBit(TMSComm::ceRxChar));
 }

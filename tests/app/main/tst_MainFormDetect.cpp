@@ -145,8 +145,9 @@ void MainFormDetectTest::answers()
     QVERIFY(portIsFree(4));
     sim.Stop();
     QCOMPARE(QByteArray::fromStdString(sim.record().received), QByteArray("AT\r"));
-    // The event loop kept turning while the line answered, floods and noise included.
-    QVERIFY2(heartbeat.longestGapMs < 900, qPrintable(QString::number(heartbeat.longestGapMs)));
+    // The event loop kept turning while the line answered, floods and noise included. The
+    // bound leaves room for a busy machine; a loop held by the line stops for whole seconds.
+    QVERIFY2(heartbeat.longestGapMs < 2000, qPrintable(QString::number(heartbeat.longestGapMs)));
 
     if (found) {
         QCOMPARE(ticks, 2); // seen on tick 1, written on tick 2

@@ -91,7 +91,11 @@ void MainFormTest::firstStartCreatesEveryTable()
     QVERIFY(ui->Numchars->text().isEmpty());
     QVERIFY(ui->message1->toPlainText().isEmpty());
     QVERIFY(ui->Sending->isHidden());
-    QCOMPARE(memoLines(form), QStringList(22, QString()));
+    // No port is configured and none opens here: modem detection says so at once.
+    QStringList memo(22, QString());
+    memo[0] = QStringLiteral(" 03:07:09 PM:  No Modem detected.  Verify it is connected and "
+                             "powered ON.");
+    QCOMPARE(memoLines(form), memo);
     QVERIFY(!form.Timer1()->isActive());
     QVERIFY(!form.flags.sendBusy && !form.flags.scheduledSendActive &&
             !form.flags.scheduledSendSucceeded);

@@ -66,6 +66,20 @@ private:
     QString error_;
 };
 
+// While it lives, nothing can be created, replaced or removed in the working directory. Root
+// passes over permissions, so for root it also takes on the effective user "nobody".
+class WriteProtectedWorkingDirectory
+{
+public:
+    WriteProtectedWorkingDirectory();
+    ~WriteProtectedWorkingDirectory();
+    bool isProtected() const { return protected_; }
+
+private:
+    bool protected_ = false;
+    bool droppedRoot_ = false;
+};
+
 using FieldValues = std::initializer_list<std::pair<const char *, const char *>>;
 
 // Appends one record to the table at `tableFile` (memo fields included) and returns whether it

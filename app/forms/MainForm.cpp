@@ -5,9 +5,12 @@
 #include "app/data/ReIndex.h"
 #include "app/forms/AboutBox.h"
 #include "app/forms/DebugMode.h"
+#include "app/forms/GroupsF.h"
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/PlaceholderWindow.h"
+#include "app/forms/QuickMsgDialog.h"
+#include "app/forms/QuickMsgF.h"
 #include "app/forms/SystemForm.h"
 #include "app/help/HelpTopics.h"
 #include "app/send/DateStamps.h"
@@ -264,6 +267,13 @@ void TMainForm::openOnDemand(OnDemandWindow &entry)
     if (!entry.created || entry.window.isNull()) {
         if (&entry == &aboutBox_)
             entry.window = new AboutBox(this);
+        else if (&entry == &groupsForm_)
+            entry.window =
+                new TGroupsF({*env_, *boxes_, *help_, [this] { GroupsT.refresh(); }}, this);
+        else if (&entry == &quickMsgForm_)
+            entry.window = new TQuickMsgF({*env_, *boxes_, *help_, *ui_->message1}, this);
+        else if (&entry == &quickMsgDialog_)
+            entry.window = new TQuickMsgDialog({*env_, *boxes_, *ui_->message1}, this);
         else
             entry.window = new PlaceholderWindow(QLatin1String(entry.className),
                                                  QLatin1String(entry.caption), this);

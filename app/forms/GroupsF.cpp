@@ -1,0 +1,279 @@
+#include "app/forms/GroupsF.h"
+
+#include "app/data/TableLayouts.h"
+#include "app/forms/ControlArea.h"
+#include "app/forms/HiddenShortcut.h"
+#include "app/forms/MessageBoxes.h"
+#include "app/forms/TextRoutines.h"
+#include "app/help/HelpTopics.h"
+#include "platform/db/ApplicationErrorBox.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwDBGrid.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
+#include "ui_GroupsF.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QScreen>
+#include <QStyle>
+
+using namespace tellwave;
+
+namespace
+{
+
+constexpr int ClientWidth = 568;
+constexpr int ClientHeight = 297;
+constexpr int GroupColumnWidth = 18;
+constexpr int UserColumnWidth = 30;
+
+} // namespace
+
+TGroupsF::TGroupsF(const Services &services, QWidget *parent)
+    : QMainWindow(parent), GroupsAddT(services.env), UsersT(services.env), ui_(new Ui::TGroupsF),
+      boxes_(&services.boxes), help_(&services.help), groupsChanged_(services.groupsChanged)
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const data::TableLayout &groups = data::layoutOf(data::TableId::Groups);
+    GroupsAddT.setTableName(QLatin1String(groups.tableFile));
+    GroupsAddT.setIndexName(QLatin1String(data::TagName::GroupsByName));
+    GroupAddS.setDataSet(&GroupsAddT);
+    db::TField *group = GroupsAddT.fieldByName(QLatin1String(data::FieldName::GROUP));
+    group->setDisplayLabel(QStringLiteral("User Groups"));
+    group->setDisplayWidth(GroupColumnWidth);
+    group->setEditMask(QStringLiteral("cccccccccccccccc;0;_"));
+
+    const data::TableLayout &users = data::layoutOf(data::TableId::Users);
+    UsersT.setTableName(QLatin1String(users.tableFile));
+    UsersT.setIndexName(QLatin1String(data::TagName::UsersByName));
+    UsersS.setDataSet(&UsersT);
+    UsersT.fieldByName(QLatin1String(data::FieldName::USERNAME))->setDisplayWidth(UserColumnWidth);
+
+    GroupName = FillArea(ui_->GroupNameArea, new db::TwwDBGrid(*boxes_));
+    GroupName->setDataSource(&GroupAddS);
+    GroupName->setColumns(
+        {{QLatin1String(data::FieldName::GROUP), QStringLiteral("User Groups"), GroupColumnWidth}});
+    GroupName->setReadOnly(true);
+    wwDBGrid2 = FillArea(ui_->wwDBGrid2Area, new db::TwwDBGrid(*boxes_));
+    wwDBGrid2->setDataSource(&UsersS);
+    wwDBGrid2->setColumns(
+        {{QLatin1String(data::FieldName::USERNAME), QStringLiteral("USERNAME"), UserColumnWidth}});
+    wwDBGrid2->setReadOnly(true);
+    wwDBGrid2->setRowSelect(true);
+    setTabOrder(GroupName, ui_->BitBtn4);
+    setTabOrder(ui_->BitBtn4, ui_->MemberList);
+    setTabOrder(ui_->MemberList, wwDBGrid2);
+    setTabOrder(wwDBGrid2, ui_->BitBtn2);
+    ui_->SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+
+    connect(&GroupAddS, &db::TwwDataSource::dataChange, this, &TGroupsF::GroupAddSDataChange);
+    connect(&GroupsAddT, &db::TwwTable::beforeInsert, this, &TGroupsF::makeGroupNameEditable);
+    connect(&GroupsAddT, &db::TwwTable::beforeEdit, this, &TGroupsF::makeGroupNameEditable);
+    connect(&GroupsAddT, &db::TwwTable::beforeDelete, this, &TGroupsF::makeGroupNameEditable);
+    connect(&GroupsAddT, &db::TwwTable::beforePost, this, &TGroupsF::GroupsAddTBeforePost);
+    connect(&GroupsAddT, &db::TwwTable::afterPost, this, &TGroupsF::GroupsAddTAfterPost);
+
+    connect(ui_->BitBtn4, &QPushButton::clicked, this, &TGroupsF::BitBtn4Click);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TGroupsF::BitBtn1Click);
+    connect(ui_->BitBtn3, &QPushButton::clicked, this, &TGroupsF::BitBtn3Click);
+    connect(ui_->SpeedButton1, &QPushButton::clicked, this, &TGroupsF::AddGroupMembers);
+    connect(wwDBGrid2, &db::TwwDBGrid::dblClick, this, &TGroupsF::AddGroupMembers);
+    connect(ui_->SpeedButton2, &QPushButton::clicked, this, &TGroupsF::MemberListDblClick);
+    connect(ui_->MemberList, &QListWidget::itemDoubleClicked, this, &TGroupsF::MemberListDblClick);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->Help1, &QAction::triggered, this, &TGroupsF::Help1Click);
+
+    // The buttons show their letters, but the keys belong to the menu items the bar hides.
+    for (QPushButton *button : {ui_->BitBtn4, ui_->BitBtn1, ui_->BitBtn3, ui_->SpeedButton1,
+                                ui_->SpeedButton2, ui_->BitBtn2})
+        button->setShortcut(QKeySequence());
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_S), [this] { BitBtn1Click(); });
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_A), [this] { BitBtn4Click(); });
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_D), [this] { BitBtn3Click(); });
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_M), [this] { AddGroupMembers(); });
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_E), [this] { MemberListDblClick(); });
+}
+
+TGroupsF::~TGroupsF()
+{
+    delete ui_;
+}
+
+QString TGroupsF::currentGroup() const
+{
+    const db::TField *group = GroupsAddT.findField(QLatin1String(data::FieldName::GROUP));
+    return group != nullptr && GroupsAddT.isActive() ? group->asString() : QString();
+}
+
+void TGroupsF::FormActivate()
+{
+    if (UsersT.open())
+        UsersT.refresh() && UsersT.first();
+    GroupsAddT.setIndexName(QLatin1String(data::TagName::GroupsByName));
+    if (GroupsAddT.open())
+        GroupsAddT.refresh() && GroupsAddT.first();
+}
+
+void TGroupsF::FormClose()
+{
+    UsersT.close();
+    // A group still being inserted or edited is discarded with the close.
+    GroupsAddT.close();
+    if (groupsChanged_)
+        groupsChanged_();
+}
+
+void TGroupsF::GroupAddSDataChange(db::TField *field)
+{
+    if (field != nullptr && field->fieldName() != QLatin1String(data::FieldName::GROUP))
+        return;
+    // Algorithm 1 of loading: the file of the name the record holds now.
+    members_.clear();
+    if (GroupsAddT.isActive()) {
+        const data::GroupMemberFile file = data::ReadGroupMembers(currentGroup());
+        if (file.outcome == data::GroupMemberFile::Outcome::Loaded)
+            members_.assign(file.names);
+        showMembers();
+        if (file.outcome == data::GroupMemberFile::Outcome::Failed)
+            db::ApplicationErrorBox{*boxes_}(file.error);
+        return;
+    }
+    showMembers();
+}
+
+void TGroupsF::showMembers()
+{
+    ui_->MemberList->clear();
+    ui_->MemberList->addItems(members_.names());
+}
+
+void TGroupsF::BitBtn4Click()
+{
+    if (GroupsAddT.append())
+        GroupName->setFocus();
+}
+
+void TGroupsF::BitBtn1Click()
+{
+    if (!GroupsAddT.isEditing() && !GroupsAddT.edit())
+        return;
+    if (GroupsAddT.post())
+        GroupsAddT.refresh();
+}
+
+void TGroupsF::BitBtn3Click()
+{
+    const QString group = currentGroup();
+    if (!ConfirmAndDelete(*boxes_, GroupsAddT))
+        return;
+    if (const QString error = data::RemoveGroupMembers(group); !error.isEmpty())
+        db::ApplicationErrorBox{*boxes_}(error);
+}
+
+void TGroupsF::AddGroupMembers()
+{
+    if (data::NoSpace(currentGroup()).isEmpty())
+        return;
+    // With no users there is no row to take a name from.
+    if (!UsersT.isActive() || UsersT.isEmpty())
+        return;
+    const QString name = UsersT.findField(QLatin1String(data::FieldName::USERNAME))->asString();
+    if (members_.add(name) < 0)
+        return;
+    showMembers();
+    writeMembers();
+}
+
+void TGroupsF::MemberListDblClick()
+{
+    const int row = ui_->MemberList->currentRow();
+    if (row < 0 || ui_->MemberList->selectedItems().isEmpty()) {
+        ShowNotice(*boxes_,
+                   QStringLiteral("First you must select the member to delete from this group."));
+        return;
+    }
+    members_.removeAt(row);
+    showMembers();
+    SaveGroupMembers();
+}
+
+void TGroupsF::SaveGroupMembers()
+{
+    writeMembers();
+}
+
+void TGroupsF::writeMembers()
+{
+    if (const QString error = data::WriteGroupMembers(currentGroup(), members_.names());
+        !error.isEmpty())
+        db::ApplicationErrorBox{*boxes_}(error);
+}
+
+void TGroupsF::Help1Click()
+{
+    help_->showTopic(QString(helptopic::Groups));
+}
+
+void TGroupsF::makeGroupNameEditable()
+{
+    GroupName->setReadOnly(false);
+}
+
+void TGroupsF::GroupsAddTBeforePost()
+{
+    db::TField *group = GroupsAddT.findField(QLatin1String(data::FieldName::GROUP));
+    if (group == nullptr)
+        return;
+    if (const QString refusal = data::GroupNameRefusal(group->asString()); !refusal.isEmpty()) {
+        ShowNotice(*boxes_, refusal);
+        GroupsAddT.refusePost();
+        return;
+    }
+    const QString proper = ProperCase(group->asString());
+    if (proper != group->asString())
+        group->setAsString(proper);
+}
+
+void TGroupsF::GroupsAddTAfterPost()
+{
+    GroupsAddT.refresh();
+    GroupName->setReadOnly(true);
+}
+
+bool TGroupsF::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (!returnsFromOutside_)
+            FormActivate();
+        returnsFromOutside_ = false;
+        break;
+    case QEvent::WindowDeactivate: {
+        const QWidget *next = QApplication::activeWindow();
+        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
+        break;
+    }
+    case QEvent::Hide:
+        returnsFromOutside_ = false;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void TGroupsF::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,186 @@
+#include "app/forms/QuickMsgF.h"
+
+#include "app/data/TableLayouts.h"
+#include "app/forms/ControlArea.h"
+#include "app/forms/HiddenShortcut.h"
+#include "app/forms/QuickMessageUse.h"
+#include "app/forms/TextRoutines.h"
+#include "app/help/HelpTopics.h"
+#include "platform/db/TDBNavigator.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwDBGrid.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
+#include "ui_QuickMsgF.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+using namespace tellwave;
+
+namespace
+{
+
+constexpr int ClientWidth = 505;
+constexpr int ClientHeight = 306;
+constexpr int TitleColumnWidth = 22;
+constexpr int BodyLimit = 500;
+
+} // namespace
+
+TQuickMsgF::TQuickMsgF(const Services &services, QWidget *parent)
+    : QMainWindow(parent), QuickMsgT(services.env), ui_(new Ui::TQuickMsgF),
+      boxes_(&services.boxes), help_(&services.help), message1_(&services.message1)
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    QuickMsgT.setTableName(QLatin1String(data::layoutOf(data::TableId::QuickMsg).tableFile));
+    QuickMsgS.setDataSet(&QuickMsgT);
+    db::TField *title = QuickMsgT.fieldByName(QStringLiteral("MSGTITLE"));
+    title->setDisplayLabel(QStringLiteral("MSGTITLE"));
+    title->setDisplayWidth(TitleColumnWidth);
+    title->setEditMask(QStringLiteral("cccccccccccccccc;0;_"));
+
+    wwDBGrid1 = FillArea(ui_->wwDBGrid1Area, new db::TwwDBGrid(*boxes_));
+    wwDBGrid1->setDataSource(&QuickMsgS);
+    wwDBGrid1->setColumns(
+        {{QStringLiteral("MSGTITLE"), QStringLiteral("MSGTITLE"), TitleColumnWidth}});
+    wwDBGrid1->setReadOnly(false);
+    ui_->DBMemo1->setDataSource(&QuickMsgS);
+    ui_->DBMemo1->setDataField(QLatin1String(data::FieldName::MSG));
+    ui_->DBMemo1->setMaxLength(BodyLimit);
+
+    DBNavigator2_ = FillArea(
+        ui_->DBNavigator2Area,
+        new db::TDBNavigator(*boxes_, db::TDBNavigator::First | db::TDBNavigator::Prior |
+                                          db::TDBNavigator::Next | db::TDBNavigator::Last));
+    DBNavigator3_ = FillArea(
+        ui_->DBNavigator3Area,
+        new db::TDBNavigator(*boxes_, db::TDBNavigator::Insert | db::TDBNavigator::Delete |
+                                          db::TDBNavigator::Post | db::TDBNavigator::Cancel));
+    DBNavigator2_->setDataSource(&QuickMsgS);
+    DBNavigator3_->setDataSource(&QuickMsgS);
+
+    connect(&QuickMsgT, &db::TwwTable::beforeInsert, this, &TQuickMsgF::QuickMsgTBeforeInsert);
+    connect(&QuickMsgT, &db::TwwTable::beforePost, this, &TQuickMsgF::QuickMsgTBeforePost);
+
+    ui_->BitBtn3->setDefault(true);
+    for (QPushButton *button : {ui_->BitBtn3, ui_->BitBtn1, ui_->BitBtn2})
+        button->setAutoDefault(true);
+    connect(ui_->BitBtn3, &QPushButton::clicked, this, &TQuickMsgF::BitBtn3Click);
+    connect(wwDBGrid1, &db::TwwDBGrid::dblClick, this, &TQuickMsgF::BitBtn3Click);
+    connect(ui_->DBMemo1, &db::TDBMemo::dblClick, this, &TQuickMsgF::BitBtn3Click);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TQuickMsgF::BitBtn1Click);
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->Help1, &QAction::triggered, this, &TQuickMsgF::Help1Click);
+    // Alt+X belongs to the menu item, which does what the button does.
+    ui_->BitBtn2->setShortcut(QKeySequence());
+    // The captions above the second navigator bar underline these letters; Alt+S stays with
+    // the Save button.
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_A),
+                      [this] { DBNavigator3_->click(db::TDBNavigator::Insert); });
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_D),
+                      [this] { DBNavigator3_->click(db::TDBNavigator::Delete); });
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_C),
+                      [this] { DBNavigator3_->click(db::TDBNavigator::Cancel); });
+}
+
+TQuickMsgF::~TQuickMsgF()
+{
+    delete ui_;
+}
+
+void TQuickMsgF::FormActivate()
+{
+    if (!QuickMsgT.isActive() && !QuickMsgT.open())
+        return;
+    if (QuickMsgT.refresh())
+        QuickMsgT.first();
+}
+
+void TQuickMsgF::FormClose()
+{
+    QuickMsgT.close();
+}
+
+void TQuickMsgF::BitBtn3Click()
+{
+    UseQuickMessage(*ui_->DBMemo1, *message1_);
+    close();
+}
+
+void TQuickMsgF::BitBtn1Click()
+{
+    if (!QuickMsgT.isEditing() && !QuickMsgT.edit())
+        return;
+    if (QuickMsgT.post())
+        close();
+}
+
+void TQuickMsgF::Help1Click()
+{
+    help_->showTopic(QString(helptopic::QuickMsg));
+}
+
+void TQuickMsgF::QuickMsgTBeforeInsert()
+{
+    wwDBGrid1->setFocus();
+}
+
+void TQuickMsgF::QuickMsgTBeforePost()
+{
+    db::TField *title = QuickMsgT.findField(QStringLiteral("MSGTITLE"));
+    if (title == nullptr)
+        return;
+    const QString proper = ProperCase(title->asString());
+    if (proper != title->asString())
+        title->setAsString(proper);
+}
+
+void TQuickMsgF::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no control took uses the current quick message, as the default button does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        ui_->BitBtn3->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool TQuickMsgF::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (!returnsFromOutside_)
+            FormActivate();
+        returnsFromOutside_ = false;
+        break;
+    case QEvent::WindowDeactivate: {
+        const QWidget *next = QApplication::activeWindow();
+        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
+        break;
+    }
+    case QEvent::Hide:
+        returnsFromOutside_ = false;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void TQuickMsgF::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    event->accept();
+}

@@ -2,9 +2,13 @@
 
 #include "app/data/TableLayouts.h"
 #include "app/forms/ControlArea.h"
+#include "app/forms/FormActivation.h"
+#include "app/forms/FormChrome.h"
 #include "app/forms/HiddenShortcut.h"
 #include "app/forms/MessageBoxes.h"
+#include "app/forms/ProgramDataSets.h"
 #include "app/forms/TextRoutines.h"
+#include "app/forms/WindowContext.h"
 #include "app/help/HelpTopics.h"
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TField.h"
@@ -13,11 +17,8 @@
 #include "platform/help/HelpWindow.h"
 #include "ui_GroupsF.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QListWidget>
-#include <QScreen>
 #include <QStyle>
 
 using namespace tellwave;
@@ -32,38 +33,29 @@ constexpr int UserColumnWidth = 30;
 
 } // namespace
 
-TGroupsF::TGroupsF(const Services &services, QWidget *parent)
-    : QMainWindow(parent), GroupsAddT(services.env), UsersT(services.env), ui_(new Ui::TGroupsF),
-      boxes_(&services.boxes), help_(&services.help), groupsChanged_(services.groupsChanged)
+TGroupsF::TGroupsF(WindowContext &context, QWidget *parent)
+    : QMainWindow(parent), GroupsAddT(*context.env), UsersT(*context.env), context_(context),
+      ui_(new Ui::TGroupsF)
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
+    new FormActivation(*this, [this] { FormActivate(); });
 
-    const data::TableLayout &groups = data::layoutOf(data::TableId::Groups);
-    GroupsAddT.setTableName(QLatin1String(groups.tableFile));
-    GroupsAddT.setIndexName(QLatin1String(data::TagName::GroupsByName));
-    GroupAddS.setDataSet(&GroupsAddT);
+    SetUpDataSet(GroupsAddT, &GroupAddS, data::TableId::Groups, data::TagName::GroupsByName);
     db::TField *group = GroupsAddT.fieldByName(QLatin1String(data::FieldName::GROUP));
     group->setDisplayLabel(QStringLiteral("User Groups"));
     group->setDisplayWidth(GroupColumnWidth);
     group->setEditMask(QStringLiteral("cccccccccccccccc;0;_"));
 
-    const data::TableLayout &users = data::layoutOf(data::TableId::Users);
-    UsersT.setTableName(QLatin1String(users.tableFile));
-    UsersT.setIndexName(QLatin1String(data::TagName::UsersByName));
-    UsersS.setDataSet(&UsersT);
+    SetUpDataSet(UsersT, &UsersS, data::TableId::Users, data::TagName::UsersByName);
     UsersT.fieldByName(QLatin1String(data::FieldName::USERNAME))->setDisplayWidth(UserColumnWidth);
 
-    GroupName = FillArea(ui_->GroupNameArea, new db::TwwDBGrid(*boxes_));
+    GroupName = FillArea(ui_->GroupNameArea, new db::TwwDBGrid(*context_.boxes));
     GroupName->setDataSource(&GroupAddS);
     GroupName->setColumns(
         {{QLatin1String(data::FieldName::GROUP), QStringLiteral("User Groups"), GroupColumnWidth}});
     GroupName->setReadOnly(true);
-    wwDBGrid2 = FillArea(ui_->wwDBGrid2Area, new db::TwwDBGrid(*boxes_));
+    wwDBGrid2 = FillArea(ui_->wwDBGrid2Area, new db::TwwDBGrid(*context_.boxes));
     wwDBGrid2->setDataSource(&UsersS);
     wwDBGrid2->setColumns(
         {{QLatin1String(data::FieldName::USERNAME), QStringLiteral("USERNAME"), UserColumnWidth}});
@@ -129,8 +121,7 @@ void TGroupsF::FormClose()
     UsersT.close();
     // A group still being inserted or edited is discarded with the close.
     GroupsAddT.close();
-    if (groupsChanged_)
-        groupsChanged_();
+    context_.data->table(data::TableId::Groups).refresh();
 }
 
 void TGroupsF::GroupAddSDataChange(db::TField *field)
@@ -145,7 +136,7 @@ void TGroupsF::GroupAddSDataChange(db::TField *field)
             members_.assign(file.names);
         showMembers();
         if (file.outcome == data::GroupMemberFile::Outcome::Failed)
-            db::ApplicationErrorBox{*boxes_}(file.error);
+            db::ApplicationErrorBox{*context_.boxes}(file.error);
         return;
     }
     showMembers();
@@ -174,10 +165,10 @@ void TGroupsF::BitBtn1Click()
 void TGroupsF::BitBtn3Click()
 {
     const QString group = currentGroup();
-    if (!ConfirmAndDelete(*boxes_, GroupsAddT))
+    if (!ConfirmAndDelete(*context_.boxes, GroupsAddT))
         return;
     if (const QString error = data::RemoveGroupMembers(group); !error.isEmpty())
-        db::ApplicationErrorBox{*boxes_}(error);
+        db::ApplicationErrorBox{*context_.boxes}(error);
 }
 
 void TGroupsF::AddGroupMembers()
@@ -198,7 +189,7 @@ void TGroupsF::MemberListDblClick()
 {
     const int row = ui_->MemberList->currentRow();
     if (row < 0 || ui_->MemberList->selectedItems().isEmpty()) {
-        ShowNotice(*boxes_,
+        ShowNotice(*context_.boxes,
                    QStringLiteral("First you must select the member to delete from this group."));
         return;
     }
@@ -216,12 +207,12 @@ void TGroupsF::writeMembers()
 {
     if (const QString error = data::WriteGroupMembers(currentGroup(), members_.names());
         !error.isEmpty())
-        db::ApplicationErrorBox{*boxes_}(error);
+        db::ApplicationErrorBox{*context_.boxes}(error);
 }
 
 void TGroupsF::Help1Click()
 {
-    help_->showTopic(QString(helptopic::Groups));
+    context_.help->showTopic(QString(helptopic::Groups));
 }
 
 void TGroupsF::makeGroupNameEditable()
@@ -235,7 +226,7 @@ void TGroupsF::GroupsAddTBeforePost()
     if (group == nullptr)
         return;
     if (const QString refusal = data::GroupNameRefusal(group->asString()); !refusal.isEmpty()) {
-        ShowNotice(*boxes_, refusal);
+        ShowNotice(*context_.boxes, refusal);
         GroupsAddT.refusePost();
         return;
     }
@@ -248,28 +239,6 @@ void TGroupsF::GroupsAddTAfterPost()
 {
     GroupsAddT.refresh();
     GroupName->setReadOnly(true);
-}
-
-bool TGroupsF::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!returnsFromOutside_)
-            FormActivate();
-        returnsFromOutside_ = false;
-        break;
-    case QEvent::WindowDeactivate: {
-        const QWidget *next = QApplication::activeWindow();
-        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
-        break;
-    }
-    case QEvent::Hide:
-        returnsFromOutside_ = false;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 void TGroupsF::closeEvent(QCloseEvent *event)

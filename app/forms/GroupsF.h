@@ -12,7 +12,6 @@
 #include "platform/db/TwwTable.h"
 
 #include <QMainWindow>
-#include <functional>
 
 namespace Ui
 {
@@ -21,29 +20,16 @@ class TGroupsF;
 
 namespace db
 {
-class BoxService;
-class TApolloEnv;
 class TwwDBGrid;
-} // namespace db
-
-namespace twhelp
-{
-class HelpViewer;
 }
+
+struct WindowContext;
 
 class TGroupsF : public QMainWindow
 {
     Q_OBJECT
 public:
-    struct Services {
-        db::TApolloEnv &env;
-        db::BoxService &boxes;
-        twhelp::HelpViewer &help;
-        // Run when the window closes, so that the main window's group box lists the changes.
-        std::function<void()> groupsChanged;
-    };
-
-    explicit TGroupsF(const Services &services, QWidget *parent = nullptr);
+    explicit TGroupsF(WindowContext &context, QWidget *parent = nullptr);
     ~TGroupsF() override;
 
     Ui::TGroupsF *ui() const { return ui_; }
@@ -61,7 +47,6 @@ public:
     void MemberListDblClick();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -80,12 +65,9 @@ private:
     // next write.
     void writeMembers();
 
+    WindowContext &context_;
     Ui::TGroupsF *ui_;
-    db::BoxService *boxes_;
-    twhelp::HelpViewer *help_;
-    std::function<void()> groupsChanged_;
     db::TwwDataSource GroupAddS;
     db::TwwDataSource UsersS;
     tellwave::data::GroupMemberList members_;
-    bool returnsFromOutside_ = false;
 };

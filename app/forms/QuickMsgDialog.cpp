@@ -2,15 +2,16 @@
 
 #include "app/data/TableLayouts.h"
 #include "app/forms/ControlArea.h"
+#include "app/forms/FormActivation.h"
+#include "app/forms/FormChrome.h"
+#include "app/forms/MainForm.h"
+#include "app/forms/ProgramDataSets.h"
 #include "app/forms/QuickMessageUse.h"
+#include "app/forms/WindowContext.h"
 #include "platform/db/TField.h"
 #include "platform/db/TwwDBGrid.h"
+#include "ui_MainForm.h"
 #include "ui_QuickMsgDialog.h"
-
-#include <QApplication>
-#include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 using namespace tellwave;
 
@@ -23,26 +24,23 @@ constexpr int TitleColumnWidth = 22;
 
 } // namespace
 
-TQuickMsgDialog::TQuickMsgDialog(const Services &services, QWidget *parent)
-    : QDialog(parent), QuickMsgT(services.env), ui_(new Ui::TQuickMsgDialog),
-      message1_(&services.message1)
+TQuickMsgDialog::TQuickMsgDialog(WindowContext &context, QWidget *parent)
+    : QDialog(parent), QuickMsgT(*context.env), context_(context), ui_(new Ui::TQuickMsgDialog)
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // A dialog frame that keeps the system menu and the minimise box.
+    ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
+    setWindowFlag(Qt::Dialog);
     setModal(false);
-    setFixedSize(ClientWidth, ClientHeight);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    new FormActivation(*this, [this] { FormActivate(); });
 
-    QuickMsgT.setTableName(QLatin1String(data::layoutOf(data::TableId::QuickMsg).tableFile));
-    QuickMsgS.setDataSet(&QuickMsgT);
+    SetUpDataSet(QuickMsgT, &QuickMsgS, data::TableId::QuickMsg, nullptr);
     QuickMsgS.setAutoEdit(false);
     db::TField *title = QuickMsgT.fieldByName(QStringLiteral("MSGTITLE"));
     title->setDisplayLabel(QStringLiteral("MSGTITLE"));
     title->setDisplayWidth(TitleColumnWidth);
 
-    wwDBGrid1 = FillArea(ui_->wwDBGrid1Area, new db::TwwDBGrid(services.boxes));
+    wwDBGrid1 = FillArea(ui_->wwDBGrid1Area, new db::TwwDBGrid(*context_.boxes));
     wwDBGrid1->setDataSource(&QuickMsgS);
     wwDBGrid1->setColumns(
         {{QStringLiteral("MSGTITLE"), QStringLiteral("MSGTITLE"), TitleColumnWidth}});
@@ -77,34 +75,13 @@ void TQuickMsgDialog::FormClose()
 
 void TQuickMsgDialog::BitBtn3Click()
 {
-    UseQuickMessage(*ui_->DBMemo1, *message1_);
+    if (context_.mainForm != nullptr)
+        UseQuickMessage(*ui_->DBMemo1, *context_.mainForm->ui()->message1);
     close();
 }
 
-bool TQuickMsgDialog::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!returnsFromOutside_)
-            FormActivate();
-        returnsFromOutside_ = false;
-        break;
-    case QEvent::WindowDeactivate: {
-        const QWidget *next = QApplication::activeWindow();
-        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
-        break;
-    }
-    case QEvent::Hide:
-        returnsFromOutside_ = false;
-        break;
-    default:
-        break;
-    }
-    return QDialog::event(event);
-}
-
-void TQuickMsgDialog::closeEvent(QCloseEvent *event)
+void TQuickMsgDialog::done(int result)
 {
     FormClose();
-    event->accept();
+    QDialog::done(result);
 }

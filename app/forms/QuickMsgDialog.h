@@ -14,24 +14,16 @@ class TQuickMsgDialog;
 
 namespace db
 {
-class BoxService;
-class TApolloEnv;
 class TwwDBGrid;
 } // namespace db
 
-class MessageEdit;
+struct WindowContext;
 
 class TQuickMsgDialog : public QDialog
 {
     Q_OBJECT
 public:
-    struct Services {
-        db::TApolloEnv &env;
-        db::BoxService &boxes;
-        MessageEdit &message1; // the main window's message box
-    };
-
-    explicit TQuickMsgDialog(const Services &services, QWidget *parent = nullptr);
+    explicit TQuickMsgDialog(WindowContext &context, QWidget *parent = nullptr);
     ~TQuickMsgDialog() override;
 
     Ui::TQuickMsgDialog *ui() const { return ui_; }
@@ -41,16 +33,14 @@ public:
 
     void BitBtn3Click();
 
-protected:
-    bool event(QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
+    // Every way of closing the picker ends here, Esc included.
+    void done(int result) override;
 
 private:
     void FormActivate();
     void FormClose();
 
+    WindowContext &context_;
     Ui::TQuickMsgDialog *ui_;
-    MessageEdit *message1_;
     db::TwwDataSource QuickMsgS;
-    bool returnsFromOutside_ = false;
 };

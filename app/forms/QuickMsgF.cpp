@@ -2,22 +2,25 @@
 
 #include "app/data/TableLayouts.h"
 #include "app/forms/ControlArea.h"
+#include "app/forms/FormActivation.h"
+#include "app/forms/FormChrome.h"
 #include "app/forms/HiddenShortcut.h"
+#include "app/forms/MainForm.h"
+#include "app/forms/ProgramDataSets.h"
 #include "app/forms/QuickMessageUse.h"
 #include "app/forms/TextRoutines.h"
+#include "app/forms/WindowContext.h"
 #include "app/help/HelpTopics.h"
 #include "platform/db/TDBNavigator.h"
 #include "platform/db/TField.h"
 #include "platform/db/TwwDBGrid.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
+#include "ui_MainForm.h"
 #include "ui_QuickMsgF.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 using namespace tellwave;
 
@@ -31,25 +34,20 @@ constexpr int BodyLimit = 500;
 
 } // namespace
 
-TQuickMsgF::TQuickMsgF(const Services &services, QWidget *parent)
-    : QMainWindow(parent), QuickMsgT(services.env), ui_(new Ui::TQuickMsgF),
-      boxes_(&services.boxes), help_(&services.help), message1_(&services.message1)
+TQuickMsgF::TQuickMsgF(WindowContext &context, QWidget *parent)
+    : QMainWindow(parent), QuickMsgT(*context.env), context_(context), ui_(new Ui::TQuickMsgF)
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
+    new FormActivation(*this, [this] { FormActivate(); });
 
-    QuickMsgT.setTableName(QLatin1String(data::layoutOf(data::TableId::QuickMsg).tableFile));
-    QuickMsgS.setDataSet(&QuickMsgT);
+    SetUpDataSet(QuickMsgT, &QuickMsgS, data::TableId::QuickMsg, nullptr);
     db::TField *title = QuickMsgT.fieldByName(QStringLiteral("MSGTITLE"));
     title->setDisplayLabel(QStringLiteral("MSGTITLE"));
     title->setDisplayWidth(TitleColumnWidth);
     title->setEditMask(QStringLiteral("cccccccccccccccc;0;_"));
 
-    wwDBGrid1 = FillArea(ui_->wwDBGrid1Area, new db::TwwDBGrid(*boxes_));
+    wwDBGrid1 = FillArea(ui_->wwDBGrid1Area, new db::TwwDBGrid(*context_.boxes));
     wwDBGrid1->setDataSource(&QuickMsgS);
     wwDBGrid1->setColumns(
         {{QStringLiteral("MSGTITLE"), QStringLiteral("MSGTITLE"), TitleColumnWidth}});
@@ -60,11 +58,12 @@ TQuickMsgF::TQuickMsgF(const Services &services, QWidget *parent)
 
     DBNavigator2_ = FillArea(
         ui_->DBNavigator2Area,
-        new db::TDBNavigator(*boxes_, db::TDBNavigator::First | db::TDBNavigator::Prior |
-                                          db::TDBNavigator::Next | db::TDBNavigator::Last));
-    DBNavigator3_ = FillArea(
-        ui_->DBNavigator3Area,
-        new db::TDBNavigator(*boxes_, db::TDBNavigator::Insert | db::TDBNavigator::Delete |
+        new db::TDBNavigator(*context_.boxes, db::TDBNavigator::First | db::TDBNavigator::Prior |
+                                                  db::TDBNavigator::Next | db::TDBNavigator::Last));
+    DBNavigator3_ =
+        FillArea(ui_->DBNavigator3Area,
+                 new db::TDBNavigator(*context_.boxes,
+                                      db::TDBNavigator::Insert | db::TDBNavigator::Delete |
                                           db::TDBNavigator::Post | db::TDBNavigator::Cancel));
     DBNavigator2_->setDataSource(&QuickMsgS);
     DBNavigator3_->setDataSource(&QuickMsgS);
@@ -114,7 +113,8 @@ void TQuickMsgF::FormClose()
 
 void TQuickMsgF::BitBtn3Click()
 {
-    UseQuickMessage(*ui_->DBMemo1, *message1_);
+    if (context_.mainForm != nullptr)
+        UseQuickMessage(*ui_->DBMemo1, *context_.mainForm->ui()->message1);
     close();
 }
 
@@ -128,7 +128,7 @@ void TQuickMsgF::BitBtn1Click()
 
 void TQuickMsgF::Help1Click()
 {
-    help_->showTopic(QString(helptopic::QuickMsg));
+    context_.help->showTopic(QString(helptopic::QuickMsg));
 }
 
 void TQuickMsgF::QuickMsgTBeforeInsert()
@@ -155,28 +155,6 @@ void TQuickMsgF::keyPressEvent(QKeyEvent *event)
         return;
     }
     QMainWindow::keyPressEvent(event);
-}
-
-bool TQuickMsgF::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!returnsFromOutside_)
-            FormActivate();
-        returnsFromOutside_ = false;
-        break;
-    case QEvent::WindowDeactivate: {
-        const QWidget *next = QApplication::activeWindow();
-        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
-        break;
-    }
-    case QEvent::Hide:
-        returnsFromOutside_ = false;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 void TQuickMsgF::closeEvent(QCloseEvent *event)

@@ -15,31 +15,17 @@ class TQuickMsgF;
 
 namespace db
 {
-class BoxService;
-class TApolloEnv;
 class TwwDBGrid;
 class TDBNavigator;
 } // namespace db
 
-namespace twhelp
-{
-class HelpViewer;
-}
-
-class MessageEdit;
+struct WindowContext;
 
 class TQuickMsgF : public QMainWindow
 {
     Q_OBJECT
 public:
-    struct Services {
-        db::TApolloEnv &env;
-        db::BoxService &boxes;
-        twhelp::HelpViewer &help;
-        MessageEdit &message1; // the main window's message box
-    };
-
-    explicit TQuickMsgF(const Services &services, QWidget *parent = nullptr);
+    explicit TQuickMsgF(WindowContext &context, QWidget *parent = nullptr);
     ~TQuickMsgF() override;
 
     Ui::TQuickMsgF *ui() const { return ui_; }
@@ -53,7 +39,6 @@ public:
     void BitBtn3Click();
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -64,12 +49,9 @@ private:
     void QuickMsgTBeforeInsert();
     void QuickMsgTBeforePost();
 
+    WindowContext &context_;
     Ui::TQuickMsgF *ui_;
-    db::BoxService *boxes_;
-    twhelp::HelpViewer *help_;
-    MessageEdit *message1_;
     db::TwwDataSource QuickMsgS;
     db::TDBNavigator *DBNavigator2_;
     db::TDBNavigator *DBNavigator3_;
-    bool returnsFromOutside_ = false;
 };

@@ -4,50 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <unistd.h>
 
 namespace tellwave::data::test
 {
-
-namespace
-{
-constexpr uid_t NobodyUid = 65534;
-}
-
-ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath())
-{
-    entered_ = dir_.isValid() && QDir::setCurrent(dir_.path());
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    QDir::setCurrent(previous_);
-}
-
-WriteProtectedWorkingDirectory::WriteProtectedWorkingDirectory()
-{
-    // The group keeps its access: giving up root leaves the group of root.
-    if (!QFile::setPermissions(QDir::currentPath(), QFile::ReadOwner | QFile::ExeOwner |
-                                                        QFile::ReadGroup | QFile::ExeGroup |
-                                                        QFile::ReadOther | QFile::ExeOther))
-        return;
-    if (::geteuid() == 0) {
-        droppedRoot_ = ::seteuid(NobodyUid) == 0;
-        protected_ = droppedRoot_;
-        return;
-    }
-    protected_ = true;
-}
-
-WriteProtectedWorkingDirectory::~WriteProtectedWorkingDirectory()
-{
-    if (droppedRoot_ && ::seteuid(0) != 0)
-        qFatal("could not return to the root user");
-    QFile::setPermissions(QDir::currentPath(), QFile::ReadOwner | QFile::WriteOwner |
-                                                   QFile::ExeOwner | QFile::ReadGroup |
-                                                   QFile::ExeGroup | QFile::ReadOther |
-                                                   QFile::ExeOther);
-}
 
 void RecordingHost::closeTable(TableId table)
 {

@@ -2,6 +2,7 @@
 // Shared pieces of the table tests: a main window stand-in that really opens the tables shared,
 // a second process holding a table, and small file helpers.
 
+#include "ScratchDirectory.h"
 #include "app/data/DatabaseHost.h"
 #include "app/data/TableLayouts.h"
 #include "platform/xbase/Table.h"
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -20,19 +20,8 @@
 namespace tellwave::data::test
 {
 
-// A fresh, empty working directory for one test; the previous one is restored afterwards.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    bool isValid() const { return entered_; }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-    bool entered_ = false;
-};
+using tellwave::test::ScratchDirectory;
+using tellwave::test::WriteProtectedWorkingDirectory;
 
 // Opens each table as the main window's data set would (shared, held until closed) and keeps a
 // transcript: "close busers", "open busers", "notice: TEXT".
@@ -64,20 +53,6 @@ private:
     QProcess process_;
     bool holding_ = false;
     QString error_;
-};
-
-// While it lives, nothing can be created, replaced or removed in the working directory. Root
-// passes over permissions, so for root it also takes on the effective user "nobody".
-class WriteProtectedWorkingDirectory
-{
-public:
-    WriteProtectedWorkingDirectory();
-    ~WriteProtectedWorkingDirectory();
-    bool isProtected() const { return protected_; }
-
-private:
-    bool protected_ = false;
-    bool droppedRoot_ = false;
 };
 
 using FieldValues = std::initializer_list<std::pair<const char *, const char *>>;

@@ -55,6 +55,9 @@ TGroupsF::TGroupsF(WindowContext &context, QWidget *parent)
     GroupName->setColumns(
         {{QLatin1String(data::FieldName::GROUP), QStringLiteral("User Groups"), GroupColumnWidth}});
     GroupName->setReadOnly(true);
+    QFont bold = GroupName->font();
+    bold.setBold(true);
+    GroupName->setFont(bold);
     wwDBGrid2 = FillArea(ui_->wwDBGrid2Area, new db::TwwDBGrid(*context_.boxes));
     wwDBGrid2->setDataSource(&UsersS);
     wwDBGrid2->setColumns(
@@ -239,6 +242,9 @@ void TGroupsF::GroupsAddTAfterPost()
 {
     GroupsAddT.refresh();
     GroupName->setReadOnly(true);
+    QFont bold = GroupName->font();
+    bold.setBold(true);
+    GroupName->setFont(bold);
 }
 
 void TGroupsF::closeEvent(QCloseEvent *event)

@@ -21,6 +21,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QToolButton>
 
 using namespace tellwave;
 
@@ -65,6 +66,10 @@ TQuickMsgF::TQuickMsgF(WindowContext &context, QWidget *parent)
                  new db::TDBNavigator(*context_.boxes,
                                       db::TDBNavigator::Insert | db::TDBNavigator::Delete |
                                           db::TDBNavigator::Post | db::TDBNavigator::Cancel));
+    // The buttons share their bar's width, each under its caption.
+    for (db::TDBNavigator *bar : {DBNavigator2_, DBNavigator3_})
+        for (QToolButton *button : bar->findChildren<QToolButton *>())
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     DBNavigator2_->setDataSource(&QuickMsgS);
     DBNavigator3_->setDataSource(&QuickMsgS);
 

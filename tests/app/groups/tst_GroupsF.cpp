@@ -124,6 +124,7 @@ private slots:
     void unwritableFolderReportedAndChangeKept();
     void unsafeGroupNamesRefused();
     void closingRefreshesTheMainGroupBox();
+    void menuKeys();
 };
 
 void GroupsWindowTest::membersWrittenWholeInListOrder()
@@ -206,8 +207,16 @@ void GroupsWindowTest::deleteGroupAsksAndRemovesTheFile()
     w->ui()->BitBtn3->click();
     QVERIFY(!QFile::exists("NorthTeam.GRP"));
     QCOMPARE(w->GroupsAddT.findField("GROUP")->asString(), "South Team");
-    QVERIFY(w->GroupsAddT.first());
-    QVERIFY(!w->GroupsAddT.next() || w->GroupsAddT.eof());
+
+    // On an empty table the data set refuses, and no file goes: not even that of no name.
+    g.f.boxes.queueAnswer(db::BoxButton::Yes);
+    w->ui()->BitBtn3->click();
+    QVERIFY(w->GroupsAddT.isEmpty());
+    QVERIFY(QFile(".GRP").open(QIODevice::WriteOnly));
+    g.f.boxes.queueAnswer(db::BoxButton::Yes);
+    w->ui()->BitBtn3->click();
+    QCOMPARE(g.f.boxes.lastText(), "Cannot perform this operation on an empty dataset");
+    QVERIFY(QFile::exists(".GRP"));
 }
 
 void GroupsWindowTest::renameAndCtrlDeleteKeepFiles()
@@ -309,6 +318,31 @@ void GroupsWindowTest::closingRefreshesTheMainGroupBox()
     QVERIFY(!w->GroupsAddT.isActive() && !w->UsersT.isActive());
     QVERIFY(g.form->GroupsT.last());
     QCOMPARE(g.form->GroupsT.findField("GROUP")->asString(), "Zulu");
+}
+
+void GroupsWindowTest::menuKeys()
+{
+    GroupsWindow g({"Adams, Bob"}, {"Team"});
+    TGroupsF *w = g.window;
+    const auto press = [w](Qt::Key key) { QTest::keyClick(w, key, Qt::AltModifier); };
+    press(Qt::Key_M);
+    QCOMPARE(fileBytes("Team.GRP"), QByteArray("Adams, Bob\r\n"));
+    press(Qt::Key_E);
+    QCOMPARE(g.f.boxes.lastText(), "First you must select the member to delete from this group.");
+    g.selectMember("Adams, Bob");
+    press(Qt::Key_E);
+    QCOMPARE(fileBytes("Team.GRP"), QByteArray());
+    press(Qt::Key_A);
+    QCOMPARE(w->GroupsAddT.state(), db::DataSetState::Insert);
+    QCOMPARE(QApplication::focusWidget(), w->GroupName);
+    QVERIFY(w->GroupsAddT.fieldByName("GROUP")->setAsString("night shift"));
+    press(Qt::Key_S);
+    QCOMPARE(w->GroupsAddT.state(), db::DataSetState::Browse);
+    QCOMPARE(w->GroupsAddT.findField("GROUP")->asString(), "Night Shift");
+    press(Qt::Key_D);
+    QCOMPARE(g.f.boxes.lastText(), "Delete Record?");
+    press(Qt::Key_X);
+    QVERIFY(!w->isVisible());
 }
 
 QTEST_MAIN(GroupsWindowTest)

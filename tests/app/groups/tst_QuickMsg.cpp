@@ -189,7 +189,16 @@ void QuickMessagesTest::editorSavesWithProperCaseTitles()
     QCOMPARE(q.openEditor(), editor);
     editor->DBNavigator3()->click(db::TDBNavigator::Insert);
     QCOMPARE(QApplication::focusWidget(), editor->wwDBGrid1);
-    QVERIFY(editor->QuickMsgT.fieldByName("MSGTITLE")->setAsString("call the office"));
+    // Enter in the open title cell ends the cell and uses nothing.
+    QTest::keyClick(editor->wwDBGrid1, Qt::Key_F2);
+    QWidget *cell = QApplication::focusWidget();
+    QVERIFY(cell != nullptr && cell != editor->wwDBGrid1);
+    QTest::keyClicks(cell, "call the office");
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(q.message1()->toPlainText(), "half typed");
+    QCOMPARE(editor->QuickMsgT.findField("MSGTITLE")->asString(), "call the office");
     QVERIFY(editor->QuickMsgT.fieldByName("MSG")->setAsString("call the office now"));
     editor->DBNavigator3()->click(db::TDBNavigator::Post);
     QCOMPARE(q.storedBody("Call The Office"), "call the office now");

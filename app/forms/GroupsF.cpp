@@ -112,11 +112,11 @@ QString TGroupsF::currentGroup() const
 
 void TGroupsF::FormActivate()
 {
-    if (UsersT.open())
-        UsersT.refresh() && UsersT.first();
+    if (UsersT.open() && UsersT.refresh())
+        UsersT.first();
     GroupsAddT.setIndexName(QLatin1String(data::TagName::GroupsByName));
-    if (GroupsAddT.open())
-        GroupsAddT.refresh() && GroupsAddT.first();
+    if (GroupsAddT.open() && GroupsAddT.refresh())
+        GroupsAddT.first();
 }
 
 void TGroupsF::FormClose()
@@ -131,7 +131,7 @@ void TGroupsF::GroupAddSDataChange(db::TField *field)
 {
     if (field != nullptr && field->fieldName() != QLatin1String(data::FieldName::GROUP))
         return;
-    // Algorithm 1 of loading: the file of the name the record holds now.
+    // The file of the name the record holds now: a rename shows the (usually missing) new file.
     members_.clear();
     if (GroupsAddT.isActive()) {
         const data::GroupMemberFile file = data::ReadGroupMembers(currentGroup());
@@ -168,7 +168,10 @@ void TGroupsF::BitBtn1Click()
 void TGroupsF::BitBtn3Click()
 {
     const QString group = currentGroup();
-    if (!ConfirmAndDelete(*context_.boxes, GroupsAddT))
+    // A new group not stored yet is only abandoned: the file of its name may be another
+    // group's.
+    const bool stored = GroupsAddT.state() != db::DataSetState::Insert;
+    if (!ConfirmAndDelete(*context_.boxes, GroupsAddT) || !stored)
         return;
     if (const QString error = data::RemoveGroupMembers(group); !error.isEmpty())
         db::ApplicationErrorBox{*context_.boxes}(error);

@@ -203,6 +203,15 @@ void GroupsWindowTest::deleteGroupAsksAndRemovesTheFile()
     QVERIFY(QFile::exists("NorthTeam.GRP"));
     QCOMPARE(w->GroupsAddT.findField("GROUP")->asString(), "North Team");
 
+    // A new group of the same name, abandoned before it was stored, leaves the file alone.
+    w->ui()->BitBtn4->click();
+    g.typeGroupName("North Team");
+    g.f.boxes.queueAnswer(db::BoxButton::Yes);
+    w->ui()->BitBtn3->click();
+    QCOMPARE(w->GroupsAddT.state(), db::DataSetState::Browse);
+    QVERIFY(QFile::exists("NorthTeam.GRP"));
+
+    g.pickGroup("North Team");
     g.f.boxes.queueAnswer(db::BoxButton::Yes);
     w->ui()->BitBtn3->click();
     QVERIFY(!QFile::exists("NorthTeam.GRP"));

@@ -4,6 +4,9 @@
 #include "app/forms/WindowList.h"
 
 #include "app/forms/AboutBox.h"
+#include "app/forms/GroupsF.h"
+#include "app/forms/QuickMsgDialog.h"
+#include "app/forms/QuickMsgF.h"
 #include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 
@@ -22,11 +25,11 @@ void RegisterWindows(WindowRegistry &windows)
     windows.addPlaceholder(QStringLiteral("TModInitForm"),
                            QStringLiteral("Modem Initialization Strings"));
     // Groups.
-    windows.addPlaceholder(QStringLiteral("TGroupsF"), QStringLiteral("Groups"));
+    windows.add<TGroupsF>(QStringLiteral("TGroupsF"));
     // Quick-message editor.
-    windows.addPlaceholder(QStringLiteral("TQuickMsgF"), QStringLiteral("Quick Messages"));
+    windows.add<TQuickMsgF>(QStringLiteral("TQuickMsgF"));
     // Quick-message picker.
-    windows.addPlaceholder(QStringLiteral("TQuickMsgDialog"), QStringLiteral("Quick Messages"));
+    windows.add<TQuickMsgDialog>(QStringLiteral("TQuickMsgDialog"));
     // Send Later.
     windows.addPlaceholder(QStringLiteral("TSchedule"), QStringLiteral("Send Later"));
     // Scheduled messages, opened from Send Later.

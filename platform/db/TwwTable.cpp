@@ -9,6 +9,7 @@
 #include "platform/xbase/WorkAreas.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace db
 {
@@ -490,7 +491,10 @@ bool TwwTable::post()
     if (!isEditing())
         return true;
     emit updateRecord();
+    postRefused_ = false;
     emit beforePost();
+    if (std::exchange(postRefused_, false))
+        return false;
     if (!isEditing())
         return true;
     for (auto &field : fields_) {

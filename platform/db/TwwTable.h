@@ -92,6 +92,9 @@ public:
     bool post();
     void cancel();
     bool deleteRecord();
+    // From a beforePost handler: the post in progress is refused, and the record stays in
+    // editing as it is (the handler has told the operator why).
+    void refusePost() { postRefused_ = true; }
     DataSetState state() const { return state_; }
     bool isEditing() const
     {
@@ -178,6 +181,7 @@ private:
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;
+    bool postRefused_ = false;
 };
 
 } // namespace db

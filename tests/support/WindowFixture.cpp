@@ -6,6 +6,7 @@
 #include "app/help/HelpFile.h"
 #include "platform/db/ApplicationErrorBox.h"
 
+#include <QGuiApplication>
 #include <QtTest>
 
 WindowFixture::WindowFixture() : windows(env, boxes, help, data)
@@ -63,7 +64,10 @@ QWidget *WindowFixture::open(const QString &className)
                      __LINE__);
         return nullptr;
     }
-    if (!QTest::qWaitForWindowActive(window)) {
+    // A window whose parent is active counts as active for QWidget at once; wait for its own
+    // activation, which runs its FormActivate.
+    if (!QTest::qWaitFor(
+            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); })) {
         QTest::qFail(qPrintable(className + QStringLiteral(" did not become active")), __FILE__,
                      __LINE__);
         return nullptr;

@@ -496,6 +496,33 @@ Result<bool> Cursor::seek(std::string_view key)
     return false;
 }
 
+Result<bool> Cursor::seekNear(std::string_view key)
+{
+    auto exact = seek(key);
+    if (!exact || *exact)
+        return exact;
+    Impl &c = *impl_;
+    auto lock = c.d().lockIndexForRead();
+    if (!lock)
+        return lock.status();
+    auto outcome = c.tree().seek(key, c.pos);
+    if (!outcome)
+        return outcome.status();
+    if (*outcome != cdx::SeekOutcome::PastEnd) {
+        // Keys that start with `key` are all hidden; the first visible one after them counts.
+        auto visible = c.settleTag(1);
+        if (!visible)
+            return visible.status();
+        if (*visible) {
+            if (Status s = c.load(c.pos.recno); !s)
+                return s;
+            return false;
+        }
+    }
+    c.setEnd();
+    return false;
+}
+
 bool Cursor::found() const
 {
     return impl_->found;

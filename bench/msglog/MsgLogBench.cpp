@@ -1,0 +1,141 @@
+// The message log at 10,000, 100,000 and 1,000,000 records: the report of one user for 30 days,
+// selected, laid out and written as a PDF. Compare one benchmark's rows across sizes: the growth
+// is the result, and it should be none.
+//
+// The log holds two years of messages up to the pinned today, in date order as a log is written:
+// one a day for the reported user (730 in all, whatever the size), and the rest spread over
+// 2 % as many other users as records. Counters: "rows" the records the report lists, "peak_MB"
+// the peak resident memory during the benchmark alone.
+//
+// Tables are built once per size under $TELLWAVE_BENCH_DIR (default: the system's temporary
+// folder) and reused by later runs.
+
+#include "BenchSupport.h"
+#include "app/data/TableLayouts.h"
+#include "app/forms/PrintLog.h"
+#include "app/send/DateStamps.h"
+#include "platform/db/TApolloEnv.h"
+#include "platform/xbase/Table.h"
+#include "platform/xbase/WorkAreas.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace benchsupport;
+using namespace tellwave::data;
+
+namespace
+{
+
+const QDateTime Today{QDate(2026, 12, 31), QTime(12, 0, 0)};
+constexpr int Days = 730;
+const char *const ReportedUser = "REPORT USER";
+
+// The log "msglogN" of N records with its two tags, built on first use; its file name.
+std::string logFixture(std::int64_t records)
+{
+    const std::string name = "msglog" + std::to_string(records);
+    const fs::path path = benchDir() / (name + ".dbf");
+    if (fs::exists(path) && fs::exists(fs::path(path).replace_extension(".cdx")))
+        return name;
+    for (const char *ext : {".dbf", ".cdx", ".fpt"})
+        fs::remove(fs::path(path).replace_extension(ext));
+    const TableLayout &layout = layoutOf(TableId::MsgLog);
+    std::vector<xbase::FieldSpec> fields;
+    for (const FieldLayout &f : layout.fields)
+        fields.push_back({f.name, f.type, f.width, f.decimals});
+    if (!xbase::Table::create(path.string(), fields))
+        return {};
+    auto table = xbase::Table::open(path.string(), xbase::ShareMode::Exclusive);
+    if (!table)
+        return {};
+    (*table)->setDeferredSync(true);
+    const std::int64_t others = std::max<std::int64_t>(1, records / 50);
+    const std::int64_t perDay = records / Days;
+    xbase::Record r = (*table)->blankRecord();
+    char text[48];
+    for (std::int64_t i = 0; i < records; ++i) {
+        // Oldest first; each day's first record is the reported user's.
+        const std::int64_t day = std::min<std::int64_t>(i / perDay, Days - 1);
+        const bool reported = i % perDay == 0 && i / perDay < Days;
+        const QDate date = Today.date().addDays(day - (Days - 1));
+        std::snprintf(text, sizeof text, "USER %06lld", static_cast<long long>(i * 7919 % others));
+        const std::string user = reported ? ReportedUser : text;
+        std::snprintf(text, sizeof text, "Message %lld of the log", static_cast<long long>(i));
+        if (!r.setText(0, LogDateText(date, {}).toStdString()) || !r.setText(1, "10:15:00 AM") ||
+            !r.setText(2, user) || !r.setText(3, text) || !(*table)->append(r))
+            return {};
+    }
+    for (const TagLayout &tag : layout.tags)
+        if (!(*table)->addTag(tag.createdAs, tag.expression))
+            return {};
+    if (!(*table)->flush())
+        return {};
+    return name;
+}
+
+struct Parameters final : LogReportParameters {
+    QString GetUserName() const override { return QLatin1String(ReportedUser); }
+    qint16 GetDays() const override { return 30; }
+};
+
+// The report object opens "msglog1.dbf": each size's log is linked there in turn.
+bool useLog(const std::string &name)
+{
+    for (const char *ext : {".dbf", ".cdx", ".fpt"}) {
+        const fs::path link = benchDir() / (std::string("msglog1") + ext);
+        fs::remove(link);
+        std::error_code error;
+        fs::create_symlink(benchDir() / (name + ext), link, error);
+        if (error)
+            return false;
+    }
+    return true;
+}
+
+void BM_UserReport30Days(benchmark::State &state)
+{
+    const std::string name = logFixture(state.range(0));
+    BENCH_REQUIRE(!name.empty() && useLog(name));
+    resetPeakMemory();
+    xbase::WorkAreas areas;
+    db::TApolloEnv env(areas);
+    env.setDeleted(true);
+    QString error;
+    env.setErrorHandler([&error](const QString &message) { error = message; });
+    const Parameters parameters;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        TPrintLog printLog(env, parameters, [] { return Today; });
+        BENCH_REQUIRE(printLog.PrintLogRepBeforePrint());
+        rows += printLog.PrintLogRep().rows.size();
+        QBuffer pdf;
+        BENCH_REQUIRE(pdf.open(QIODevice::WriteOnly));
+        QPdfWriter writer(&pdf);
+        BENCH_REQUIRE(writer.setPageLayout(printLog.PrintLogRep().pageLayout));
+        BENCH_REQUIRE(printLog.PrintLogRep().paint(writer) == 1);
+    }
+    BENCH_REQUIRE(error.isEmpty());
+    BENCH_REQUIRE(rows == 30 * qint64(state.iterations()));
+    state.counters["rows"] = benchmark::Counter(double(rows), benchmark::Counter::kAvgIterations);
+    peakMemory(state);
+}
+
+void sizes(benchmark::internal::Benchmark *b)
+{
+    b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_UserReport30Days)->Apply(sizes);
+
+int main(int argc, char **argv)
+{
+    return runBenchmarks(argc, argv);
+}

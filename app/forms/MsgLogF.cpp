@@ -1,0 +1,272 @@
+#include "app/forms/MsgLogF.h"
+
+#include "app/data/TableLayouts.h"
+#include "app/forms/HiddenShortcut.h"
+#include "app/forms/MainForm.h"
+#include "app/forms/MessageBoxes.h"
+#include "app/forms/NavigateByKey.h"
+#include "app/forms/PrintLogFilter.h"
+#include "app/forms/TextRoutines.h"
+#include "app/help/HelpTopics.h"
+#include "platform/db/MemoCellDelegate.h"
+#include "platform/db/TDBNavigator.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwDBGrid.h"
+#include "platform/help/HelpViewer.h"
+#include "ui_MainForm.h"
+#include "ui_MsgLogF.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScreen>
+
+using namespace tellwave;
+namespace FieldName = data::FieldName;
+
+namespace
+{
+
+constexpr int ClientWidth = 547;
+constexpr int ClientHeight = 354;
+// Rows of the grid are two lines high, so the word-wrapped message shows its beginning.
+constexpr int GridRowLines = 2;
+
+// Puts `control` into the place the window's layout keeps for it.
+void fillPlace(QWidget *place, QWidget *control)
+{
+    auto *layout = new QHBoxLayout(place);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+}
+
+QString currentText(const db::TwwTable &table, const char *field)
+{
+    const db::TField *f = table.findField(QLatin1String(field));
+    return f != nullptr ? f->asString() : QString();
+}
+
+// Seeks the whole name, not a name it begins: a logged message goes only to the recipient it
+// was logged for.
+bool seekExactly(db::TApollo &apollo, const db::TwwTable &table, const char *field,
+                 const QString &name)
+{
+    const db::TField *f = table.findField(QLatin1String(field));
+    const int width = f != nullptr ? f->size() : 0;
+    if (name.size() > width)
+        return false;
+    return apollo.seek(name.leftJustified(width, u' ')) != 0;
+}
+
+} // namespace
+
+TMsgLogF::TMsgLogF(const Services &services, QWidget *parent)
+    : QMainWindow(parent), MsgLogT(services.env), ui_(new Ui::TMsgLogF), boxes_(&services.boxes),
+      help_(&services.help), mainForm_(&services.mainForm), printLogFilter_(services.printLogFilter)
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    const data::TableLayout &log = data::layoutOf(data::TableId::MsgLog);
+    MsgLogT.setTableName(QLatin1String(log.tableFile));
+    MsgLogT.setIndexName(QLatin1String(data::TagName::MsgLogByDate));
+    const struct {
+        const char *field;
+        const char *label;
+        int width;
+    } shown[] = {{FieldName::DDATE, "Date", 8},
+                 {FieldName::DTIME, "Time", 11},
+                 {FieldName::USERNAME, "User Name", 25},
+                 {FieldName::MSG, "Message", 10}};
+    QList<db::GridColumn> columns;
+    for (const auto &s : shown) {
+        db::TField *field = MsgLogT.fieldByName(QLatin1String(s.field));
+        field->setDisplayLabel(QLatin1String(s.label));
+        field->setDisplayWidth(s.width);
+        columns.append({QLatin1String(s.field), QLatin1String(s.label), s.width});
+    }
+    MsgLogS.setDataSet(&MsgLogT);
+    MsgLogS.setAutoEdit(false);
+    MsgLogApollo.setDataSource(&MsgLogS);
+
+    wwDBGrid1_ = new db::TwwDBGrid(*boxes_);
+    fillPlace(ui_->wwDBGrid1Place, wwDBGrid1_);
+    wwDBGrid1_->setDataSource(&MsgLogS);
+    wwDBGrid1_->setColumns(columns);
+    wwDBGrid1_->setReadOnly(true);
+    wwDBGrid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    wwDBGrid1_->setTabKeyNavigation(true);
+    wwDBGrid1_->setShowGrid(true);
+    wwDBGrid1_->horizontalHeader()->setStretchLastSection(true);
+    wwDBGrid1_->setItemDelegateForColumn(int(columns.size()) - 1,
+                                         new db::MemoCellDelegate(wwDBGrid1_));
+    wwDBGrid1_->verticalHeader()->setDefaultSectionSize(
+        wwDBGrid1_->fontMetrics().lineSpacing() * GridRowLines + 6);
+
+    ui_->DBMemo1->setDataSource(&MsgLogS);
+    ui_->DBMemo1->setDataField(QLatin1String(FieldName::MSG));
+    ui_->DBMemo1->setReadOnly(true);
+    ui_->DBMemo1->setWordWrap(true);
+    ui_->DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    DBNavigator1_ =
+        new db::TDBNavigator(*boxes_, db::TDBNavigator::First | db::TDBNavigator::Prior |
+                                          db::TDBNavigator::Next | db::TDBNavigator::Last);
+    fillPlace(ui_->DBNavigator1Place, DBNavigator1_);
+    DBNavigator1_->setDataSource(&MsgLogS);
+    DBNavigator2_ =
+        new db::TDBNavigator(*boxes_, db::TDBNavigator::Delete | db::TDBNavigator::Cancel);
+    fillPlace(ui_->DBNavigator2Place, DBNavigator2_);
+    DBNavigator2_->setDataSource(&MsgLogS);
+
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &TMsgLogF::BitBtn1Click);
+    connect(ui_->BitBtn3, &QPushButton::clicked, this, &TMsgLogF::BitBtn3Click);
+    // Alt+X belongs to the menu's Exit; the button shows the letter and closes alike.
+    ui_->BitBtn2->setShortcut(QKeySequence());
+    connect(ui_->BitBtn2, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui_->Exit1, &QAction::triggered, this, &QWidget::close);
+    connect(ui_->Print2, &QAction::triggered, this, &TMsgLogF::Print2Click);
+    connect(ui_->Help1, &QAction::triggered, this, &TMsgLogF::Help1Click);
+    // The items Delete and Cancel are not in the bar; the labels over the second navigator bar
+    // underline their letters.
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_D), [this] { Delete1Click(); });
+    AddHiddenShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_C), [this] { Cancel1Click(); });
+
+    // The window sees every key before its controls do.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+}
+
+TMsgLogF::~TMsgLogF()
+{
+    delete ui_;
+}
+
+bool TMsgLogF::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    else if (event->type() == QEvent::Close)
+        FormClose();
+    return QMainWindow::event(event);
+}
+
+bool TMsgLogF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // One release a press, as the system reports it; the grid moves itself on Up and Down,
+        // so those keys move one record there, not two.
+        const bool inGrid = watched == wwDBGrid1_ || watched == wwDBGrid1_->viewport();
+        const bool gridMoved = inGrid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down);
+        if (!key->isAutoRepeat() && !gridMoved)
+            FormKeyUp(key->key());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMsgLogF::FormActivate()
+{
+    if (!MsgLogT.isActive())
+        (void)MsgLogT.open();
+    (void)MsgLogT.refresh();
+    (void)MsgLogT.last();
+}
+
+void TMsgLogF::FormClose()
+{
+    MsgLogT.close();
+}
+
+void TMsgLogF::FormKeyUp(int key)
+{
+    NavigateByKey(MsgLogT, key);
+}
+
+void TMsgLogF::putMessageInMainWindow()
+{
+    MessageEdit *box = mainForm_->ui()->message1;
+    const int limit = box->maxLength();
+    box->setMaxLength(limit + 200);
+    QString message = currentText(MsgLogT, FieldName::MSG);
+    message.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    box->setPlainText(message);
+    box->setMaxLength(limit);
+}
+
+void TMsgLogF::setMainWindowMode(bool groupMode)
+{
+    // The main window's mode switch runs when this changes the box.
+    mainForm_->ui()->SendGroup->setChecked(groupMode);
+}
+
+void TMsgLogF::BitBtn1Click()
+{
+    putMessageInMainWindow();
+    close();
+}
+
+void TMsgLogF::BitBtn3Click()
+{
+    TMainForm &main = *mainForm_;
+    Ui::TMainForm *mainUi = main.ui();
+    const bool wasGroupMode = mainUi->SendGroup->isChecked();
+
+    const QString userName = RightTrim(currentText(MsgLogT, FieldName::USERNAME));
+    const bool group = userName.startsWith(QLatin1String("G:"));
+    const QString recipient = group ? userName.mid(2) : userName;
+    setMainWindowMode(group);
+    putMessageInMainWindow();
+
+    bool found;
+    if (group) {
+        mainUi->GroupLook->setText(recipient);
+        found = seekExactly(main.GroupsApollo, main.GroupsT, FieldName::GROUP, recipient);
+    } else {
+        mainUi->wwDBLookupCombo1->setText(recipient);
+        found = seekExactly(main.BusersApollo, main.BusersT, FieldName::USERNAME, recipient);
+    }
+    if (!found) {
+        setMainWindowMode(wasGroupMode);
+        return;
+    }
+    if (!group) {
+        mainUi->pager_id2->setText(currentText(main.BusersT, FieldName::PAGER_ID));
+        main.PagerCompApollo.seek(currentText(main.BusersT, FieldName::PAGERCOMP));
+        mainUi->pagercompL->setText(currentText(main.PagerCompT, FieldName::PAGERCOMP));
+        (void)main.BusersT.refresh();
+    }
+
+    const bool wasLogging = mainUi->messagelog->isChecked();
+    mainUi->messagelog->setChecked(false);
+    main.SpeedButton1Click();
+    mainUi->messagelog->setChecked(wasLogging);
+    setMainWindowMode(wasGroupMode);
+    close();
+}
+
+void TMsgLogF::Delete1Click()
+{
+    ConfirmAndDelete(*boxes_, MsgLogT);
+}
+
+void TMsgLogF::Cancel1Click()
+{
+    MsgLogT.cancel();
+}
+
+void TMsgLogF::Print2Click()
+{
+    if (printLogFilter_ != nullptr)
+        printLogFilter_->exec();
+}
+
+void TMsgLogF::Help1Click()
+{
+    help_->showTopic(QString(helptopic::MsgLog));
+}

@@ -1,26 +1,28 @@
 #include "app/forms/MsgLogF.h"
 
 #include "app/data/TableLayouts.h"
+#include "app/forms/FormChrome.h"
 #include "app/forms/HiddenShortcut.h"
 #include "app/forms/MainForm.h"
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/NavigateByKey.h"
-#include "app/forms/PrintLogFilter.h"
+#include "app/forms/ProgramDataSets.h"
 #include "app/forms/TextRoutines.h"
+#include "app/forms/WindowRegistry.h"
 #include "app/help/HelpTopics.h"
 #include "platform/db/MemoCellDelegate.h"
 #include "platform/db/TDBNavigator.h"
 #include "platform/db/TField.h"
 #include "platform/db/TwwDBGrid.h"
 #include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
 #include "ui_MainForm.h"
 #include "ui_MsgLogF.h"
 
-#include <QGuiApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QScreen>
 
 using namespace tellwave;
 namespace FieldName = data::FieldName;
@@ -61,20 +63,13 @@ bool seekExactly(db::TApollo &apollo, const db::TwwTable &table, const char *fie
 
 } // namespace
 
-TMsgLogF::TMsgLogF(const Services &services, QWidget *parent)
-    : QMainWindow(parent), MsgLogT(services.env), ui_(new Ui::TMsgLogF), boxes_(&services.boxes),
-      help_(&services.help), mainForm_(&services.mainForm), printLogFilter_(services.printLogFilter)
+TMsgLogF::TMsgLogF(WindowContext &context, QWidget *parent)
+    : QMainWindow(parent), MsgLogT(*context.env), ui_(new Ui::TMsgLogF), context_(context)
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
 
-    const data::TableLayout &log = data::layoutOf(data::TableId::MsgLog);
-    MsgLogT.setTableName(QLatin1String(log.tableFile));
-    MsgLogT.setIndexName(QLatin1String(data::TagName::MsgLogByDate));
+    SetUpDataSet(MsgLogT, &MsgLogS, data::TableId::MsgLog, data::TagName::MsgLogByDate);
     const struct {
         const char *field;
         const char *label;
@@ -90,11 +85,10 @@ TMsgLogF::TMsgLogF(const Services &services, QWidget *parent)
         field->setDisplayWidth(s.width);
         columns.append({QLatin1String(s.field), QLatin1String(s.label), s.width});
     }
-    MsgLogS.setDataSet(&MsgLogT);
     MsgLogS.setAutoEdit(false);
     MsgLogApollo.setDataSource(&MsgLogS);
 
-    wwDBGrid1_ = new db::TwwDBGrid(*boxes_);
+    wwDBGrid1_ = new db::TwwDBGrid(*context_.boxes);
     fillPlace(ui_->wwDBGrid1Place, wwDBGrid1_);
     wwDBGrid1_->setDataSource(&MsgLogS);
     wwDBGrid1_->setColumns(columns);
@@ -115,12 +109,12 @@ TMsgLogF::TMsgLogF(const Services &services, QWidget *parent)
     ui_->DBMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     DBNavigator1_ =
-        new db::TDBNavigator(*boxes_, db::TDBNavigator::First | db::TDBNavigator::Prior |
-                                          db::TDBNavigator::Next | db::TDBNavigator::Last);
+        new db::TDBNavigator(*context_.boxes, db::TDBNavigator::First | db::TDBNavigator::Prior |
+                                                  db::TDBNavigator::Next | db::TDBNavigator::Last);
     fillPlace(ui_->DBNavigator1Place, DBNavigator1_);
     DBNavigator1_->setDataSource(&MsgLogS);
     DBNavigator2_ =
-        new db::TDBNavigator(*boxes_, db::TDBNavigator::Delete | db::TDBNavigator::Cancel);
+        new db::TDBNavigator(*context_.boxes, db::TDBNavigator::Delete | db::TDBNavigator::Cancel);
     fillPlace(ui_->DBNavigator2Place, DBNavigator2_);
     DBNavigator2_->setDataSource(&MsgLogS);
 
@@ -190,7 +184,9 @@ void TMsgLogF::FormKeyUp(int key)
 
 void TMsgLogF::putMessageInMainWindow()
 {
-    MessageEdit *box = mainForm_->ui()->message1;
+    if (context_.mainForm == nullptr)
+        return;
+    MessageEdit *box = context_.mainForm->ui()->message1;
     const int limit = box->maxLength();
     box->setMaxLength(limit + 200);
     QString message = currentText(MsgLogT, FieldName::MSG);
@@ -202,7 +198,7 @@ void TMsgLogF::putMessageInMainWindow()
 void TMsgLogF::setMainWindowMode(bool groupMode)
 {
     // The main window's mode switch runs when this changes the box.
-    mainForm_->ui()->SendGroup->setChecked(groupMode);
+    context_.mainForm->ui()->SendGroup->setChecked(groupMode);
 }
 
 void TMsgLogF::BitBtn1Click()
@@ -213,7 +209,9 @@ void TMsgLogF::BitBtn1Click()
 
 void TMsgLogF::BitBtn3Click()
 {
-    TMainForm &main = *mainForm_;
+    if (context_.mainForm == nullptr)
+        return;
+    TMainForm &main = *context_.mainForm;
     Ui::TMainForm *mainUi = main.ui();
     const bool wasGroupMode = mainUi->SendGroup->isChecked();
 
@@ -252,7 +250,7 @@ void TMsgLogF::BitBtn3Click()
 
 void TMsgLogF::Delete1Click()
 {
-    ConfirmAndDelete(*boxes_, MsgLogT);
+    ConfirmAndDelete(*context_.boxes, MsgLogT);
 }
 
 void TMsgLogF::Cancel1Click()
@@ -262,11 +260,13 @@ void TMsgLogF::Cancel1Click()
 
 void TMsgLogF::Print2Click()
 {
-    if (printLogFilter_ != nullptr)
-        printLogFilter_->exec();
+    // The parameters window was made at start-up; it is shown modally.
+    if (auto *parameters =
+            qobject_cast<QDialog *>(context_.windows->create(QStringLiteral("TPrintLogFilter"))))
+        parameters->exec();
 }
 
 void TMsgLogF::Help1Click()
 {
-    help_->showTopic(QString(helptopic::MsgLog));
+    context_.help->showTopic(QString(helptopic::MsgLog));
 }

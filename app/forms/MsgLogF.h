@@ -4,6 +4,7 @@
 // (ReSend), deletes log records and opens the report parameters window. It never edits a
 // record. Made on first use and kept for the run; its data set is open while it is shown.
 
+#include "app/forms/WindowContext.h"
 #include "platform/db/TApollo.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
@@ -17,33 +18,16 @@ class TMsgLogF;
 
 namespace db
 {
-class BoxService;
-class TApolloEnv;
 class TDBNavigator;
 class TwwDBGrid;
 } // namespace db
-
-namespace twhelp
-{
-class HelpViewer;
-}
-
-class TMainForm;
-class TPrintLogFilter;
 
 class TMsgLogF : public QMainWindow
 {
     Q_OBJECT
 public:
-    struct Services {
-        db::TApolloEnv &env;
-        db::BoxService &boxes;
-        twhelp::HelpViewer &help;
-        TMainForm &mainForm;
-        TPrintLogFilter *printLogFilter; // the report parameters window made at start-up
-    };
-
-    explicit TMsgLogF(const Services &services, QWidget *parent = nullptr);
+    // Use Msg and ReSend work on the context's main window.
+    explicit TMsgLogF(WindowContext &context, QWidget *parent = nullptr);
     ~TMsgLogF() override;
 
     Ui::TMsgLogF *ui() const { return ui_; }
@@ -75,10 +59,7 @@ private:
     void setMainWindowMode(bool groupMode);
 
     Ui::TMsgLogF *ui_;
-    db::BoxService *boxes_;
-    twhelp::HelpViewer *help_;
-    TMainForm *mainForm_;
-    TPrintLogFilter *printLogFilter_;
+    WindowContext &context_;
     db::TwwDBGrid *wwDBGrid1_;
     db::TDBNavigator *DBNavigator1_;
     db::TDBNavigator *DBNavigator2_;

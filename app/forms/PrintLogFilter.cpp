@@ -1,7 +1,9 @@
 #include "app/forms/PrintLogFilter.h"
 
 #include "app/data/TableLayouts.h"
+#include "app/forms/FormChrome.h"
 #include "app/forms/LookupKeyRule.h"
+#include "app/forms/ProgramDataSets.h"
 #include "platform/report/ReportPreview.h"
 #include "ui_PrintLogFilter.h"
 
@@ -10,18 +12,14 @@
 
 using namespace tellwave::data;
 
-TPrintLogFilter::TPrintLogFilter(const Services &services, QWidget *parent)
-    : QDialog(parent), wwTable1(services.env), ui_(new Ui::TPrintLogFilter), env_(&services.env),
-      clock_(services.clock), previewer_(report::ShowReportPreview)
+TPrintLogFilter::TPrintLogFilter(WindowContext &context, QWidget *parent)
+    : QDialog(parent), wwTable1(*context.env), ui_(new Ui::TPrintLogFilter), context_(context),
+      previewer_(report::ShowReportPreview)
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    ApplyFormChrome(*this, {QSize(353, 154), QColor(0xc0, 0xc0, 0xc0), true});
 
-    wwTable1.setTableName(QLatin1String(layoutOf(TableId::Users).tableFile));
-    wwTable1.setIndexName(QLatin1String(TagName::UsersByName));
-    wwDataSource1.setDataSet(&wwTable1);
+    SetUpDataSet(wwTable1, &wwDataSource1, TableId::Users, TagName::UsersByName);
 
     db::TwwDBLookupCombo *userBox = ui_->wwDBLookupCombo1;
     userBox->setLookupTable(&wwTable1);
@@ -77,7 +75,7 @@ qint16 TPrintLogFilter::GetDays() const
 void TPrintLogFilter::BitBtn1Click()
 {
     {
-        TPrintLog printLog(*env_, *this, clock_);
+        TPrintLog printLog(*context_.env, *this, context_.clock);
         if (printLog.PrintLogRepBeforePrint())
             previewer_(printLog.PrintLogRep(), this);
     }

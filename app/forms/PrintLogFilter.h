@@ -5,7 +5,7 @@
 // object, shows its preview and frees it.
 
 #include "app/forms/PrintLog.h"
-#include "app/send/Clock.h"
+#include "app/forms/WindowContext.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
 
@@ -15,11 +15,6 @@
 namespace Ui
 {
 class TPrintLogFilter;
-}
-
-namespace db
-{
-class TApolloEnv;
 }
 
 namespace report
@@ -35,12 +30,7 @@ public:
     // report package's preview window, modally.
     using Previewer = std::function<void(const report::BandedReport &report, QWidget *parent)>;
 
-    struct Services {
-        db::TApolloEnv &env;
-        Clock clock; // empty: the system clock
-    };
-
-    explicit TPrintLogFilter(const Services &services, QWidget *parent = nullptr);
+    explicit TPrintLogFilter(WindowContext &context, QWidget *parent = nullptr);
     ~TPrintLogFilter() override;
 
     void setPreviewer(Previewer previewer) { previewer_ = std::move(previewer); }
@@ -62,7 +52,6 @@ private:
     void BitBtn2Click();
 
     Ui::TPrintLogFilter *ui_;
-    db::TApolloEnv *env_;
-    Clock clock_;
+    WindowContext &context_;
     Previewer previewer_;
 };

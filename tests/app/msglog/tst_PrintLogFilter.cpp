@@ -2,9 +2,8 @@
 // key rule of the user box, Print through to the report and Qt's preview, and Cancel.
 
 #include "DataTestSupport.h"
-#include "app/data/CreateDatabase.h"
+#include "WindowFixture.h"
 #include "app/forms/PrintLogFilter.h"
-#include "platform/db/TApolloEnv.h"
 #include "platform/report/BandedReport.h"
 #include "platform/report/ReportPreview.h"
 #include "ui_PrintLogFilter.h"
@@ -14,38 +13,25 @@
 #include <QPrintPreviewWidget>
 #include <QtTest>
 
-using namespace tellwave::data;
 using namespace tellwave::data::test;
-
-namespace
-{
-
-const QDateTime Today{QDate(2026, 12, 31), QTime(9, 30, 0)};
-
-} // namespace
 
 class PrintLogFilterTest : public QObject
 {
     Q_OBJECT
 
-    ScratchDirectory dir_;
-    RecordingHost host_;
-    db::TApolloEnv env_;
-    QString error_;
-    std::unique_ptr<TPrintLogFilter> filter_;
+    std::unique_ptr<WindowFixture> fixture_;
+    TPrintLogFilter *filter_ = nullptr;
     QList<QStringList> previewed_;
     int previews_ = 0;
 
     QLineEdit *daysText() const { return filter_->ui()->SpinEdit1->findChild<QLineEdit *>(); }
 
 private slots:
-    void initTestCase()
+    // The window as start-up makes it, over a log of one user's messages today and last year.
+    void init()
     {
-        env_.setDeleted(true);
-        env_.setErrorHandler([this](const QString &message) { error_ = message; });
-        QVERIFY(dir_.isValid());
-        QVERIFY(CreateDatabase(host_).ready());
-        host_.closeAll();
+        fixture_ = std::make_unique<WindowFixture>();
+        QVERIFY(fixture_->makeTablesReady());
         for (const char *name : {"ANN LEE", "BOB KING"})
             QVERIFY(appendRecord("busers.dbf", {{"USERNAME", name}, {"PAGER_ID", "1001"}}));
         QVERIFY(appendRecord("msglog1.dbf", {{"DDATE", "26/12/31"},
@@ -56,12 +42,9 @@ private slots:
                                              {"DTIME", "10:15:00 AM"},
                                              {"USERNAME", "ANN LEE"},
                                              {"MSG", "Last year"}}));
-    }
-
-    void init()
-    {
-        filter_ = std::make_unique<TPrintLogFilter>(
-            TPrintLogFilter::Services{env_, [] { return Today; }});
+        filter_ = qobject_cast<TPrintLogFilter *>(
+            fixture_->windows.create(QStringLiteral("TPrintLogFilter")));
+        QVERIFY(filter_);
         previewed_.clear();
         previews_ = 0;
         filter_->setPreviewer([this](const report::BandedReport &report, QWidget *) {
@@ -69,7 +52,7 @@ private slots:
             previewed_ = report.rows;
         });
     }
-    void cleanup() { filter_.reset(); }
+    void cleanup() { fixture_.reset(); }
 
     void everyShowingStartsEmptyWithOneDay()
     {
@@ -135,7 +118,7 @@ private slots:
         QCOMPARE(previewed_.at(0).at(3), QStringLiteral("Last year"));
         QCOMPARE(previewed_.at(1).at(3), QStringLiteral("Today"));
         QCOMPARE(filter_->result(), int(QDialog::Accepted));
-        QVERIFY(error_.isEmpty());
+        QVERIFY(fixture_->boxes.shown().isEmpty());
     }
 
     // The report package's own preview: Qt's print preview with the report's one page, closed

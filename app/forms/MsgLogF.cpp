@@ -19,6 +19,7 @@
 #include "ui_MainForm.h"
 #include "ui_MsgLogF.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -152,16 +153,26 @@ bool TMsgLogF::event(QEvent *event)
 
 bool TMsgLogF::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyRelease) {
+    // A key a control leaves unhandled passes on to its parents: act on it once, where it was
+    // sent first.
+    if (event->type() == QEvent::KeyRelease && watched == QApplication::focusWidget()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // One release a press, as the system reports it; the grid moves itself on Up and Down,
         // so those keys move one record there, not two.
-        const bool inGrid = watched == wwDBGrid1_ || watched == wwDBGrid1_->viewport();
-        const bool gridMoved = inGrid && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down);
+        const bool gridMoved =
+            watched == wwDBGrid1_ && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down);
         if (!key->isAutoRepeat() && !gridMoved)
             FormKeyUp(key->key());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TMsgLogF::keyReleaseEvent(QKeyEvent *event)
+{
+    // With no control focused the keys come to the window itself.
+    if (QApplication::focusWidget() == nullptr && !event->isAutoRepeat())
+        FormKeyUp(event->key());
+    QMainWindow::keyReleaseEvent(event);
 }
 
 void TMsgLogF::FormActivate()

@@ -71,20 +71,23 @@ TMsgLogF::TMsgLogF(WindowContext &context, QWidget *parent)
     ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
 
     SetUpDataSet(MsgLogT, &MsgLogS, data::TableId::MsgLog, data::TagName::MsgLogByDate);
+    // The grid's columns get two characters more than the fields' display widths for the date
+    // and the time: their digits are wider than an average character, and the texts would be cut.
     const struct {
         const char *field;
         const char *label;
         int width;
-    } shown[] = {{FieldName::DDATE, "Date", 8},
-                 {FieldName::DTIME, "Time", 11},
-                 {FieldName::USERNAME, "User Name", 25},
-                 {FieldName::MSG, "Message", 10}};
+        int columnWidth;
+    } shown[] = {{FieldName::DDATE, "Date", 8, 10},
+                 {FieldName::DTIME, "Time", 11, 13},
+                 {FieldName::USERNAME, "User Name", 25, 25},
+                 {FieldName::MSG, "Message", 10, 10}};
     QList<db::GridColumn> columns;
     for (const auto &s : shown) {
         db::TField *field = MsgLogT.fieldByName(QLatin1String(s.field));
         field->setDisplayLabel(QLatin1String(s.label));
         field->setDisplayWidth(s.width);
-        columns.append({QLatin1String(s.field), QLatin1String(s.label), s.width});
+        columns.append({QLatin1String(s.field), QLatin1String(s.label), s.columnWidth});
     }
     MsgLogS.setAutoEdit(false);
     MsgLogApollo.setDataSource(&MsgLogS);
@@ -97,6 +100,8 @@ TMsgLogF::TMsgLogF(WindowContext &context, QWidget *parent)
     wwDBGrid1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wwDBGrid1_->setTabKeyNavigation(true);
     wwDBGrid1_->setShowGrid(true);
+    // Only the message wraps; the other texts keep to one line.
+    wwDBGrid1_->setWordWrap(false);
     wwDBGrid1_->horizontalHeader()->setStretchLastSection(true);
     wwDBGrid1_->setItemDelegateForColumn(int(columns.size()) - 1,
                                          new db::MemoCellDelegate(wwDBGrid1_));

@@ -1,23 +1,34 @@
-// The message log at 10,000, 100,000 and 1,000,000 records: the report of one user for 30 days,
-// selected, laid out and written as a PDF. Compare one benchmark's rows across sizes: the growth
-// is the result, and it should be none.
+// The message log at 10,000, 100,000 and 1,000,000 records: the log window opened and shown on
+// its newest record, and the report of one user for 30 days, selected, laid out and written as a
+// PDF. Compare one benchmark's rows across sizes: the growth is the result, and it should be
+// none.
 //
 // The log holds two years of messages up to the pinned today, in date order as a log is written:
 // one a day for the reported user (730 in all, whatever the size), and the rest spread over
-// 2 % as many other users as records. Counters: "rows" the records the report lists, "peak_MB"
-// the peak resident memory during the benchmark alone.
+// 2 % as many other users as records. Counters: "rows" the records the report lists, "rows_read"
+// the records the window's grid read, "peak_MB" the peak resident memory during the benchmark
+// alone.
 //
 // Tables are built once per size under $TELLWAVE_BENCH_DIR (default: the system's temporary
 // folder) and reused by later runs.
 
 #include "BenchSupport.h"
 #include "app/data/TableLayouts.h"
+#include "app/forms/MsgLogF.h"
 #include "app/forms/PrintLog.h"
+#include "app/forms/ProgramDataSets.h"
+#include "app/forms/WindowRegistry.h"
 #include "app/send/DateStamps.h"
+#include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwDBGrid.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
 #include "platform/xbase/Table.h"
 #include "platform/xbase/WorkAreas.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QPdfWriter>
 #include <benchmark/benchmark.h>
@@ -126,6 +137,48 @@ void BM_UserReport30Days(benchmark::State &state)
     peakMemory(state);
 }
 
+// The window made, shown and activated as the MsgLog menu item does: its data set opens, is
+// refreshed and moves to the newest record, and the grid shows the rows around it.
+void BM_OpenLogWindow(benchmark::State &state)
+{
+    const std::string name = logFixture(state.range(0));
+    BENCH_REQUIRE(!name.empty() && useLog(name));
+    resetPeakMemory();
+    xbase::WorkAreas areas;
+    db::TApolloEnv env(areas);
+    env.setDeleted(true);
+    QString error;
+    env.setErrorHandler([&error](const QString &message) { error = message; });
+    db::ScriptedBoxService boxes;
+    twhelp::HelpViewer help;
+    ProgramDataSets data(env, boxes);
+    const QString newest = LogDateText(Today.date(), {});
+    qint64 rowsRead = 0;
+    for (auto _ : state) {
+        WindowRegistry windows(env, boxes, help, data);
+        windows.add<TMsgLogF>(QStringLiteral("TMsgLogF"));
+        auto *log = qobject_cast<TMsgLogF *>(windows.open(QStringLiteral("TMsgLogF")));
+        BENCH_REQUIRE(log != nullptr);
+        // The platform activates the shown window a moment later; its activation comes now.
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(log, &activate);
+        QCoreApplication::processEvents();
+        if (!error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        BENCH_REQUIRE(log->MsgLogT.isActive());
+        BENCH_REQUIRE(log->MsgLogT.fieldByName(QStringLiteral("DDATE"))->asString() == newest);
+        BENCH_REQUIRE(log->wwDBGrid1()->currentIndex().row() ==
+                      log->wwDBGrid1()->windowModel().currentRow());
+        rowsRead += log->wwDBGrid1()->windowModel().recordsRead();
+    }
+    BENCH_REQUIRE(boxes.shown().isEmpty());
+    state.counters["rows_read"] =
+        benchmark::Counter(double(rowsRead), benchmark::Counter::kAvgIterations);
+    peakMemory(state);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
@@ -133,6 +186,7 @@ void sizes(benchmark::internal::Benchmark *b)
 
 } // namespace
 
+BENCHMARK(BM_OpenLogWindow)->Apply(sizes);
 BENCHMARK(BM_UserReport30Days)->Apply(sizes);
 
 int main(int argc, char **argv)

@@ -109,16 +109,27 @@ bool useLog(const std::string &name)
     return true;
 }
 
+// The table environment of the program, on work areas of its own; the errors it raises are kept.
+struct ProgramEnvironment {
+    xbase::WorkAreas areas;
+    db::TApolloEnv env{areas};
+    QString error;
+
+    ProgramEnvironment()
+    {
+        env.setDeleted(true);
+        env.setErrorHandler([this](const QString &message) { error = message; });
+    }
+};
+
 void BM_UserReport30Days(benchmark::State &state)
 {
     const std::string name = logFixture(state.range(0));
     BENCH_REQUIRE(!name.empty() && useLog(name));
     resetPeakMemory();
-    xbase::WorkAreas areas;
-    db::TApolloEnv env(areas);
-    env.setDeleted(true);
-    QString error;
-    env.setErrorHandler([&error](const QString &message) { error = message; });
+    ProgramEnvironment program;
+    db::TApolloEnv &env = program.env;
+    const QString &error = program.error;
     const Parameters parameters;
     qint64 rows = 0;
     for (auto _ : state) {
@@ -144,11 +155,9 @@ void BM_OpenLogWindow(benchmark::State &state)
     const std::string name = logFixture(state.range(0));
     BENCH_REQUIRE(!name.empty() && useLog(name));
     resetPeakMemory();
-    xbase::WorkAreas areas;
-    db::TApolloEnv env(areas);
-    env.setDeleted(true);
-    QString error;
-    env.setErrorHandler([&error](const QString &message) { error = message; });
+    ProgramEnvironment program;
+    db::TApolloEnv &env = program.env;
+    const QString &error = program.error;
     db::ScriptedBoxService boxes;
     twhelp::HelpViewer help;
     ProgramDataSets data(env, boxes);

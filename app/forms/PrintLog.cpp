@@ -38,8 +38,9 @@ TPrintLog::TPrintLog(db::TApolloEnv &env, const LogReportParameters &parameters,
 void TPrintLog::designBands()
 {
     PrintLogRep_.title = QStringLiteral("Message Log Listing");
-    // Left margin 0 from the printable area; a PDF page, which has none of its own, keeps the
-    // quarter inch a printer cannot print on, and the foot and head of the page stay clear.
+    // Laid out from the left edge with no margin of its own; the page keeps only the quarter
+    // inch at the sides that printers cannot print on (a PDF page too, so both look alike) and
+    // half an inch at the head and foot.
     PrintLogRep_.pageLayout =
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                     QMarginsF(6.35, 12.7, 6.35, 12.7), QPageLayout::Millimeter);

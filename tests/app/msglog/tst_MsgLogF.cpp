@@ -103,6 +103,7 @@ private slots:
     void resendUserFromUserModeShowsTheUser();
     void resendToSomeoneMissing_data();
     void resendToSomeoneMissing();
+    void resendWhileASendRuns();
 };
 
 void MsgLogFTest::opensOnTheNewestRecordEveryTime()
@@ -338,6 +339,26 @@ void MsgLogFTest::resendToSomeoneMissing()
     QCOMPARE(form.ui()->SendGroup->isChecked(), groupMode);
     QCOMPARE(form.ui()->message1->toPlainText(), QStringLiteral("Lost"));
     QVERIFY(log->isVisible());
+}
+
+// The send routine refuses to start, but the message still reaches the main window, the boxes
+// are put back and the log window closes.
+void MsgLogFTest::resendWhileASendRuns()
+{
+    LogSetup s;
+    QVERIFY(logMessage("26/12/31", "Ann Lee", QStringLiteral("Not now")));
+    TMainForm &form = s.form();
+    form.ui()->messagelog->setChecked(true);
+    TMsgLogF *log = s.openLog();
+    QVERIFY(log);
+    form.flags.sendBusy = true;
+    log->ui()->BitBtn3->click();
+    form.flags.sendBusy = false;
+    QCOMPARE(s.finish().calls, 0);
+    QCOMPARE(form.ui()->message1->toPlainText(), QStringLiteral("Not now"));
+    QVERIFY(form.ui()->messagelog->isChecked());
+    QCOMPARE(logRecordCount(), 1);
+    QVERIFY(!log->isVisible());
 }
 
 QTEST_MAIN(MsgLogFTest)

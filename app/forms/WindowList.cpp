@@ -7,6 +7,8 @@
 #include "app/forms/GroupsF.h"
 #include "app/forms/QuickMsgDialog.h"
 #include "app/forms/QuickMsgF.h"
+#include "app/forms/MsgLogF.h"
+#include "app/forms/PrintLogFilter.h"
 #include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 
@@ -35,7 +37,7 @@ void RegisterWindows(WindowRegistry &windows)
     // Scheduled messages, opened from Send Later.
     windows.addPlaceholder(QStringLiteral("TSchedMsgF"), QStringLiteral("Scheduled Messages"));
     // Message log.
-    windows.addPlaceholder(QStringLiteral("TMsgLogF"), QStringLiteral("Message Log"));
+    windows.add<TMsgLogF>(QStringLiteral("TMsgLogF"));
     // The log report's parameters, created at start-up.
-    windows.addPlaceholder(QStringLiteral("TPrintLogFilter"), QStringLiteral("Message Log Report"));
+    windows.add<TPrintLogFilter>(QStringLiteral("TPrintLogFilter"));
 }

@@ -94,6 +94,10 @@ public:
     // true. Not found: the cursor is at the end and the result is false. In record order the
     // seek fails with a Status.
     Result<bool> seek(std::string_view key);
+    // seek with xBase's SET NEAR: when no visible key starts with `key`, the cursor stands on
+    // the first visible record whose key is greater (at the end when there is none) and the
+    // result is false. Lets a caller walk one range of a tag without visiting what lies before.
+    Result<bool> seekNear(std::string_view key);
     // Whether the last seek found its key.
     bool found() const;
 

@@ -6,6 +6,7 @@
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/Table.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -145,20 +146,23 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("hideDeleted");
         QTest::addColumn<bool>("found");
-        QTest::addColumn<uint>("record"); // 8 = the end (count + 1)
-        QTest::newRow("exact") << "BROWN" << false << true << 6u;
-        QTest::newRow("exact, padded") << "ADAMS" + QString(25, ' ') << false << true << 4u;
-        QTest::newRow("prefix") << "SM" << false << true << 3u;
-        QTest::newRow("prefix of two") << "SMITH" << false << true << 1u;
-        QTest::newRow("duplicates: lowest record") << "JONES" << false << true << 2u;
-        QTest::newRow("between keys") << "C" << false << false << 8u;
-        QTest::newRow("before all") << "A" << false << true << 4u;
-        QTest::newRow("past the end") << "ZZZ" << false << false << 8u;
-        QTest::newRow("longer than the key") << "SMALL" + QString(40, ' ') << false << true << 3u;
-        QTest::newRow("deleted one hidden, next match") << "JONES" << true << true << 7u;
-        QTest::newRow("deleted only match hidden") << "SMALL" << true << false << 8u;
-        QTest::newRow("deleted shown") << "SMALL" << false << true << 3u;
-        QTest::newRow("empty key: first") << "" << false << true << 4u;
+        QTest::addColumn<uint>("record");     // 8 = the end (count + 1)
+        QTest::addColumn<uint>("nearRecord"); // where seekNear stands
+        QTest::newRow("exact") << "BROWN" << false << true << 6u << 6u;
+        QTest::newRow("exact, padded") << "ADAMS" + QString(25, ' ') << false << true << 4u << 4u;
+        QTest::newRow("prefix") << "SM" << false << true << 3u << 3u;
+        QTest::newRow("prefix of two") << "SMITH" << false << true << 1u << 1u;
+        QTest::newRow("duplicates: lowest record") << "JONES" << false << true << 2u << 2u;
+        QTest::newRow("between keys") << "C" << false << false << 8u << 2u;
+        QTest::newRow("between keys, next hidden") << "C" << true << false << 8u << 7u;
+        QTest::newRow("before all") << "A" << false << true << 4u << 4u;
+        QTest::newRow("past the end") << "ZZZ" << false << false << 8u << 8u;
+        QTest::newRow("longer than the key")
+            << "SMALL" + QString(40, ' ') << false << true << 3u << 3u;
+        QTest::newRow("deleted one hidden, next match") << "JONES" << true << true << 7u << 7u;
+        QTest::newRow("deleted only match hidden") << "SMALL" << true << false << 8u << 1u;
+        QTest::newRow("deleted shown") << "SMALL" << false << true << 3u << 3u;
+        QTest::newRow("empty key: first") << "" << false << true << 4u << 4u;
     }
 
     void seekAndFound()
@@ -167,6 +171,7 @@ private slots:
         QFETCH(bool, hideDeleted);
         QFETCH(bool, found);
         QFETCH(uint, record);
+        QFETCH(uint, nearRecord);
         Scratch dir;
         auto users = makeUsers(dir);
         QVERIFY(users);
@@ -183,6 +188,20 @@ private slots:
         QCOMPARE(c.recordNumber(), record);
         if (found) // the walk goes on from where the seek stood
             XB_VERIFY_OK(c.skip());
+
+        auto near = c.seekNear(key.toStdString());
+        XB_VERIFY_OK(near);
+        QCOMPARE(*near, found);
+        QCOMPARE(c.recordNumber(), nearRecord);
+        QCOMPARE(c.eof(), nearRecord == 8u);
+        if (!c.eof()) { // and from where the near seek stood: the next in name order
+            const std::vector<std::uint32_t> order =
+                hideDeleted ? std::vector<std::uint32_t>{4, 6, 7, 1, 5}
+                            : std::vector<std::uint32_t>{4, 6, 2, 7, 3, 1, 5};
+            const auto at = std::find(order.begin(), order.end(), nearRecord);
+            XB_VERIFY_OK(c.skip());
+            QCOMPARE(c.recordNumber(), at + 1 == order.end() ? 8u : *(at + 1));
+        }
     }
 
     void seekNeedsAnOrder()

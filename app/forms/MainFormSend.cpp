@@ -39,15 +39,16 @@ const QString NumericPageNotAvailable =
 SendConfiguration TMainForm::configurationNow() const
 {
     SendConfiguration config;
-    if (systemForm_.isNull())
+    const TSystemForm *systemForm = context_.systemForm;
+    if (systemForm == nullptr)
         return config;
-    config.comport = systemForm_->comPort();
-    config.modemInit = systemForm_->modemInit();
-    config.pulseDial = systemForm_->pulseDial();
-    config.outsideLine = systemForm_->outsideLine();
-    config.deliveryRetries = systemForm_->deliveryRetries();
-    config.yourName = systemForm_->yourName();
-    config.compName = systemForm_->companyName();
+    config.comport = systemForm->comPort();
+    config.modemInit = systemForm->modemInit();
+    config.pulseDial = systemForm->pulseDial();
+    config.outsideLine = systemForm->outsideLine();
+    config.deliveryRetries = systemForm->deliveryRetries();
+    config.yourName = systemForm->yourName();
+    config.compName = systemForm->companyName();
     return config;
 }
 

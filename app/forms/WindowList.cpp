@@ -4,6 +4,8 @@
 #include "app/forms/WindowList.h"
 
 #include "app/forms/AboutBox.h"
+#include "app/forms/SchedMsgForm.h"
+#include "app/forms/Schedule.h"
 #include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 
@@ -28,9 +30,9 @@ void RegisterWindows(WindowRegistry &windows)
     // Quick-message picker.
     windows.addPlaceholder(QStringLiteral("TQuickMsgDialog"), QStringLiteral("Quick Messages"));
     // Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedule"), QStringLiteral("Send Later"));
+    windows.add<TSchedule>(QStringLiteral("TSchedule"));
     // Scheduled messages, opened from Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedMsgF"), QStringLiteral("Scheduled Messages"));
+    windows.add<TSchedMsgF>(QStringLiteral("TSchedMsgF"));
     // Message log.
     windows.addPlaceholder(QStringLiteral("TMsgLogF"), QStringLiteral("Message Log"));
     // The log report's parameters, created at start-up.

@@ -10,6 +10,7 @@
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/ProgramDataSets.h"
+#include "app/forms/ScheduledSend.h"
 #include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 #include "app/help/HelpTopics.h"
@@ -322,6 +323,7 @@ void TMainForm::Help2Click()
 
 void TMainForm::Timer1Timer()
 {
-    ui_->TimeofDay->setText(clockText(now().time()));
-    // The scheduler's tick comes here once the Send Later window is built.
+    const QString clock = clockText(now().time());
+    ui_->TimeofDay->setText(clock);
+    SchedulerTick(*this, context_, clock);
 }

@@ -5,10 +5,12 @@
 
 #include "app/forms/AboutBox.h"
 #include "app/forms/GroupsF.h"
-#include "app/forms/QuickMsgDialog.h"
-#include "app/forms/QuickMsgF.h"
 #include "app/forms/MsgLogF.h"
 #include "app/forms/PrintLogFilter.h"
+#include "app/forms/QuickMsgDialog.h"
+#include "app/forms/QuickMsgF.h"
+#include "app/forms/SchedMsgForm.h"
+#include "app/forms/Schedule.h"
 #include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 
@@ -33,9 +35,9 @@ void RegisterWindows(WindowRegistry &windows)
     // Quick-message picker.
     windows.add<TQuickMsgDialog>(QStringLiteral("TQuickMsgDialog"));
     // Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedule"), QStringLiteral("Send Later"));
+    windows.add<TSchedule>(QStringLiteral("TSchedule"));
     // Scheduled messages, opened from Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedMsgF"), QStringLiteral("Scheduled Messages"));
+    windows.add<TSchedMsgF>(QStringLiteral("TSchedMsgF"));
     // Message log.
     windows.add<TMsgLogF>(QStringLiteral("TMsgLogF"));
     // The log report's parameters, created at start-up.

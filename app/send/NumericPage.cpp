@@ -1,5 +1,8 @@
 #include "NumericPage.h"
 
+#include "RequestRules.h"
+#include "app/forms/TextRoutines.h"
+
 int DirectDelaySeconds(const QString &directMesgDelay)
 {
     bool ok = false;
@@ -39,4 +42,19 @@ QString DialSuffix(const QString &pauseText, const QString &messageText)
 QString NumericPageStatusText(int code, const QString &resultText)
 {
     return code == 18 ? QStringLiteral("Successful.") : resultText;
+}
+
+void SendNumericPage(PageRequest &request, const SendState &state, SendSteps &steps)
+{
+    const int delay = DirectDelaySeconds(state.input.config.directMesgDelay);
+    const QString pagerIds = request.text(RequestArg::PagerIds);
+    request.set(RequestArg::NumberText, RightTrim(state.input.config.outsideLine) + pagerIds);
+    request.set(RequestArg::Speed, QStringLiteral("300"));
+    request.set(RequestArg::DialSuffix,
+                DialSuffix(PauseText(delay), request.text(RequestArg::Messages)));
+    request.set(RequestArg::ExtraSeconds, ExtraSecondsText(delay));
+    if (state.input.debugMode)
+        steps.showNotice(pagerIds);
+    const std::int16_t code = steps.callLibrary(request);
+    steps.showStatus(NumericPageStatusText(code, request.text(RequestArg::Result)));
 }

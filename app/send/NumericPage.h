@@ -1,6 +1,10 @@
 #pragma once
-// The numeric-only page: a pager with a telephone number of its own is dialled, given a row of
-// dialling pauses, keyed the message's digits and "#", and hung up.
+// The numeric-only page: a user whose service's number text is exactly "DIRECT" has a pager with a
+// telephone number of its own. It is dialled, given a row of dialling pauses, keyed the digits of
+// the message and "#", and hung up, in one call without repeats.
+
+#include "PageRequest.h"
+#include "SendRoutine.h"
 
 #include <QString>
 
@@ -21,3 +25,8 @@ QString DialSuffix(const QString &pauseText, const QString &messageText);
 // The status text of the one call: a CONNECT wait that ran out (18) means the digits were keyed
 // and the line hung up, so the page went out; every other code keeps the library's own text.
 QString NumericPageStatusText(int code, const QString &resultText);
+
+// Called by RunSend with the request built for the user (carriage returns already blanks);
+// replaces the number text, pager ids, speed, dial suffix and extra seconds, makes the one call
+// and shows its status line.
+void SendNumericPage(PageRequest &request, const SendState &state, SendSteps &steps);

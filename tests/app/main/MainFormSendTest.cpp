@@ -4,6 +4,7 @@
 #include "FailFast.h"
 #include "LineSimulator.h"
 #include "MainFormFixture.h"
+#include "app/data/GroupMembers.h"
 #include "ui_MainForm.h"
 
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <QtTest>
+#include <set>
 
 using namespace twsim;
 
@@ -77,8 +79,10 @@ private slots:
     void refusedBeforeTheRequest();
     void refusedLogRecordEndsTheSendWithoutItsLabel();
     void debugModeLogsAndShowsPagerIds();
-    void pathsStillToComeSayNotAvailable_data();
-    void pathsStillToComeSayNotAvailable();
+    void groupMessageOneSessionPerService();
+    void groupWithoutMemberFileStops();
+    void largeGroupEveryMemberPagedOnce();
+    void numericOnlyPage();
 };
 
 void MainFormSendTest::successfulSend()
@@ -264,41 +268,152 @@ void MainFormSendTest::debugModeLogsAndShowsPagerIds()
     QVERIFY(memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Ann Lee: Call me")));
 }
 
-void MainFormSendTest::pathsStillToComeSayNotAvailable_data()
+namespace
 {
-    QTest::addColumn<bool>("group");
-    QTest::newRow("group message") << true;
-    QTest::newRow("numeric-only service") << false;
+
+// Group SALES with the member file "SALES.GRP" holding `members`; the form is in group mode
+// with SALES chosen.
+void chooseGroup(SendSetup &s, const QStringList &members)
+{
+    s.f.addGroup(QStringLiteral("SALES"));
+    if (!members.isEmpty())
+        QVERIFY(tellwave::data::WriteGroupMembers(QStringLiteral("SALES"), members).isEmpty());
+    TMainForm &form = s.form();
+    form.ui()->SendGroup->setChecked(true);
+    db::TwwDBLookupCombo *box = form.ui()->GroupLook;
+    box->refreshList();
+    box->setCurrentIndex(box->findText(QStringLiteral("SALES")));
+    emit box->activated(box->currentIndex());
+    QCoreApplication::processEvents();
 }
 
-void MainFormSendTest::pathsStillToComeSayNotAvailable()
+std::vector<std::string> blockIds(const SimRecord &record)
 {
-    QFETCH(bool, group);
-    SendSetup s{Scenario{}, QStringLiteral("3"), group ? QStringLiteral("9 ") : QString()};
+    std::vector<std::string> ids;
+    for (const ReceivedBlock &block : record.blocks)
+        ids.push_back(block.pagerId);
+    return ids;
+}
+
+} // namespace
+
+void MainFormSendTest::groupMessageOneSessionPerService()
+{
+    SendSetup s{Scenario{}};
     TMainForm &form = s.form();
-    form.ui()->message1->setPlainText(QStringLiteral("123"));
-    if (group) {
-        TW_CHECKED(s.f.addGroup(QStringLiteral("SALES")));
-        form.ui()->SendGroup->setChecked(true);
-    } else {
-        QVERIFY(form.PagerCompT.edit());
-        QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_TEL"))
-                    ->setAsString(QStringLiteral("DIRECT")));
-        QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_PASSW"))->setAsString(QString()));
-        QVERIFY(form.PagerCompT.post());
-    }
+    s.f.addService(QStringLiteral("Acme"), QStringLiteral("444"), QStringLiteral("1200"), 80,
+                   QString());
+    s.f.addService(QStringLiteral("Direct"), QStringLiteral("DIRECT"), QString(), 80, QString());
+    s.f.addUser(QStringLiteral("Able"), QStringLiteral("Metro"), QStringLiteral("111"));
+    s.f.addUser(QStringLiteral("Baker"), QStringLiteral("Acme"), QStringLiteral("2-22"));
+    s.f.addUser(QStringLiteral("Cole"), QStringLiteral("Metro"), QStringLiteral("333"));
+    s.f.addUser(QStringLiteral("Eve"), QStringLiteral("Direct"), QStringLiteral("555"));
+    // "Ann" is not a user: the seek would stand on "Ann Lee", who must not be paged for it.
+    chooseGroup(s, {QStringLiteral("Able"), QStringLiteral("Baker"), QStringLiteral("Cole"),
+                    QStringLiteral("Dunn"), QStringLiteral("Eve"), QStringLiteral("Ann")});
+    form.ui()->message1->setPlainText(QStringLiteral("Sales meeting at ten"));
     form.SpeedButton1Click();
     const SimRecord record = s.finish();
 
-    QCOMPARE(record.calls, 0);
-    QVERIFY2(memoLines(form).first().contains(QStringLiteral("not available")),
-             qPrintable(memoLines(form).first()));
-    QVERIFY(!memoLines(form).first().contains(QStringLiteral("Sent to")));
-    QVERIFY(!form.ui()->SendGroup->isChecked()); // back in user mode
-    // Logged whatever the outcome; a group message under the group's pseudo-user.
+    // Acme first with 222, then Metro with 111 and 333, each message once for all its ids.
+    QCOMPARE(record.calls, 2);
+    QCOMPARE(blockIds(record), (std::vector<std::string>{"222", "111", "333"}));
+    QVERIFY(std::find(record.modemCommands.begin(), record.modemCommands.end(), "ATDT9444") !=
+            record.modemCommands.end());
+    const QStringList memo = memoLines(form);
+    QVERIFY2(memo.at(0).contains(QStringLiteral("Metro")), qPrintable(memo.at(0)));
+    QVERIFY2(memo.at(1).contains(QStringLiteral("Acme")), qPrintable(memo.at(1)));
+    QVERIFY(memo.at(2).isEmpty());
+    QVERIFY(s.f.boxes.shown().isEmpty());
+    // The end of a send: user mode, both boxes emptied, the users view on the current user.
+    QVERIFY(!form.ui()->SendGroup->isChecked());
+    QVERIFY(form.ui()->GroupLook->text().isEmpty());
+    QVERIFY(form.ui()->wwDBLookupCombo1->text().isEmpty());
     QVERIFY(form.MsgLogT.last());
     QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),
-             group ? QStringLiteral("G:SALES") : QStringLiteral("Ann Lee"));
+             QStringLiteral("G:SALES"));
+    QVERIFY(!form.flags.sendBusy);
+}
+
+void MainFormSendTest::groupWithoutMemberFileStops()
+{
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    chooseGroup(s, {});
+    form.ui()->message1->setPlainText(QStringLiteral("Hello"));
+    form.SpeedButton1Click();
+    QCOMPARE(s.finish().calls, 0);
+    QCOMPARE(s.f.boxes.lastText(), QStringLiteral("Group SALES doesn't exist."));
+    QVERIFY(form.ui()->SendGroup->isChecked());
+    QVERIFY(form.ui()->Sending->isHidden());
+    QVERIFY(form.MsgLogT.last());
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             QStringLiteral("G:SALES"));
+    QVERIFY(!form.flags.sendBusy);
+}
+
+void MainFormSendTest::largeGroupEveryMemberPagedOnce()
+{
+    // A block a member makes this the longest send: CTest runs it on its own, beside the rest.
+    if (!qEnvironmentVariableIsSet("TELLWAVE_LARGE_GROUP"))
+        QSKIP("runs as the test app_main_form_send_large_group_test");
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    s.f.addService(QStringLiteral("Acme"), QStringLiteral("444"), QStringLiteral("2400"), 200,
+                   QString());
+    s.f.addService(QStringLiteral("Zenith"), QStringLiteral("888"), QStringLiteral("2400"), 200,
+                   QString());
+    const QStringList services{QStringLiteral("Metro"), QStringLiteral("Acme"),
+                               QStringLiteral("Zenith")};
+    QStringList members;
+    std::multiset<std::string> expected;
+    for (int i = 0; i < 100; ++i) {
+        const QString name = QStringLiteral("Member %1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString id = QString::number(70000 + i);
+        s.f.addUser(name, services.at(i < 60 ? 0 : 1 + i % 2), id);
+        members << name;
+        expected.insert(id.toStdString());
+    }
+    chooseGroup(s, members);
+    form.ui()->message1->setPlainText(QStringLiteral("Fire drill"));
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    // Acme 20 and Zenith 20 in a call each, Metro's 60 in two calls: none carries above 50 ids.
+    QCOMPARE(record.calls, 4);
+    const std::vector<std::string> ids = blockIds(record);
+    QCOMPARE(std::multiset<std::string>(ids.begin(), ids.end()), expected);
+    QVERIFY(!form.flags.sendBusy);
+}
+
+void MainFormSendTest::numericOnlyPage()
+{
+    Scenario scenario;
+    scenario.dial = DialAnswer::Silence; // a pager answers with no carrier
+    SendSetup s{scenario, QStringLiteral("3"), QString()};
+    TMainForm &form = s.form();
+    // The configuration window saves when it closes and reloads when it is activated.
+    s.f.systemForm().close();
+    MainFormFixture::setProfile(tellwave::config::Key::DirectMesgDelay, QStringLiteral("4"));
+    s.f.WindowFixture::open(QStringLiteral("TSystemForm"));
+    QVERIFY(form.PagerCompT.edit());
+    QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_TEL"))
+                ->setAsString(QStringLiteral("DIRECT")));
+    QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_PASSW"))->setAsString(QString()));
+    QVERIFY(form.PagerCompT.post());
+    const QString digits = QString(QStringLiteral("1234567890")).repeated(6);
+    form.ui()->message1->setPlainText(digits);
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    // One call, never repeated: the pager's number, two pauses, the first 40 digits, 0 ## (45).
+    QCOMPARE(dialCommands(record), 1);
+    const std::string dial = "ATDT123,," + digits.left(40).toStdString() + "0##";
+    QVERIFY2(std::find(record.modemCommands.begin(), record.modemCommands.end(), dial) !=
+                 record.modemCommands.end(),
+             record.modemCommands.empty() ? "" : record.modemCommands.back().c_str());
+    QVERIFY2(memoLines(form).first().contains(QStringLiteral("Sent to Ann Lee")),
+             qPrintable(memoLines(form).first()));
     QVERIFY(!form.flags.sendBusy);
 }
 

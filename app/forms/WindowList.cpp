@@ -4,7 +4,10 @@
 #include "app/forms/WindowList.h"
 
 #include "app/forms/AboutBox.h"
+#include "app/forms/ModInitForm.h"
+#include "app/forms/PagerCompForm.h"
 #include "app/forms/SystemForm.h"
+#include "app/forms/UsersForm.h"
 #include "app/forms/WindowRegistry.h"
 
 void RegisterWindows(WindowRegistry &windows)
@@ -15,12 +18,11 @@ void RegisterWindows(WindowRegistry &windows)
     windows.add(QStringLiteral("TAboutBox"),
                 [](WindowContext &, QWidget *parent) { return new AboutBox(parent); });
     // Users.
-    windows.addPlaceholder(QStringLiteral("TUsersForm"), QStringLiteral("Users"));
+    windows.add<TUsersForm>(QStringLiteral("TUsersForm"));
     // Paging services.
-    windows.addPlaceholder(QStringLiteral("TPagerCompForm"), QStringLiteral("Paging Services"));
+    windows.add<TPagerCompForm>(QStringLiteral("TPagerCompForm"));
     // Modem models, opened from the configuration window.
-    windows.addPlaceholder(QStringLiteral("TModInitForm"),
-                           QStringLiteral("Modem Initialization Strings"));
+    windows.add<TModInitForm>(QStringLiteral("TModInitForm"));
     // Groups.
     windows.addPlaceholder(QStringLiteral("TGroupsF"), QStringLiteral("Groups"));
     // Quick-message editor.

@@ -8,6 +8,7 @@
 #include "platform/db/TDBNavigator.h"
 #include "platform/db/TField.h"
 #include "platform/db/TwwDBGrid.h"
+#include "platform/xbase/DbfTable.h"
 #include "ui_MainForm.h"
 #include "ui_UsersForm.h"
 
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QtTest>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace windowtest;
 using tellwave::data::TableId;
@@ -75,6 +78,34 @@ struct UsersWindow {
     WindowFixture f;
 };
 
+// Another copy of the program holding a record lock on a user, as it does while it writes one.
+class HeldRecordLock
+{
+public:
+    HeldRecordLock(const char *tableFile, std::uint32_t record) : fd_(::open(tableFile, O_RDWR))
+    {
+        struct flock lock {
+        };
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = static_cast<off_t>(xbase::dbf::recordLockOffset(record));
+        lock.l_len = 1;
+        held_ = fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0;
+    }
+    ~HeldRecordLock() { release(); }
+    bool held() const { return held_; }
+    void release()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
 QString currentName(TUsersForm &users)
 {
     return users.UsersT.fieldByName(QStringLiteral("USERNAME"))->asString();
@@ -96,6 +127,7 @@ private slots:
     void serviceBoxRaisesTheLetterThatStartsAnEntry();
     void returningToTheWindowPostsTheHalfTypedUserAndShowsTheFirst();
     void valuesLongerThanTheirFieldsCannotBeTyped();
+    void userLockedByAnotherCopyIsReportedAndKeptInEditing();
 };
 
 void UsersFormTest::opensOnceFromTheMenuWithItsLook()
@@ -321,6 +353,29 @@ void UsersFormTest::valuesLongerThanTheirFieldsCannotBeTyped()
     users->editBar()->click(db::TDBNavigator::Post);
     QCOMPARE(currentName(*users), QStringLiteral("N") + QString(29, QLatin1Char('n')));
     QCOMPARE(w.storedPagerId(currentName(*users)), QStringLiteral("123456789012"));
+}
+
+void UsersFormTest::userLockedByAnotherCopyIsReportedAndKeptInEditing()
+{
+    UsersWindow w;
+    w.addUser(QStringLiteral("Ann Lee"), QStringLiteral("555"));
+    TUsersForm *users = w.open();
+    QVERIFY(users);
+    retype(users->ui()->DBEditr3, QStringLiteral("777"));
+    HeldRecordLock other("busers.dbf", users->UsersT.recNo());
+    QVERIFY(other.held());
+    QTest::mouseClick(users->ui()->BitBtn1, Qt::LeftButton);
+    QVERIFY2(w.f.boxes.lastText().contains(QLatin1String("locked by another user")),
+             qPrintable(w.f.boxes.lastText()));
+    QVERIFY(users->isVisible());
+    QCOMPARE(users->UsersT.state(), db::DataSetState::Edit);
+    QCOMPARE(users->ui()->DBEditr3->text(), QStringLiteral("777"));
+    QCOMPARE(w.storedPagerId(QStringLiteral("Ann Lee")), QStringLiteral("555"));
+
+    other.release();
+    QTest::mouseClick(users->ui()->BitBtn1, Qt::LeftButton);
+    QVERIFY(users->isHidden());
+    QCOMPARE(w.storedPagerId(QStringLiteral("Ann Lee")), QStringLiteral("777"));
 }
 
 QTEST_MAIN(UsersFormTest)

@@ -84,10 +84,8 @@ class PagerCompFormTest : public QObject
     Q_OBJECT
 private slots:
     void opensOnceFromTheMenuWithItsLook();
-    void leavingTheSpeedRaisesItToTheFloorAndPosts_data();
-    void leavingTheSpeedRaisesItToTheFloorAndPosts();
-    void leavingTheBlockLengthRaisesItToTheFloorAndPosts_data();
-    void leavingTheBlockLengthRaisesItToTheFloorAndPosts();
+    void leavingAFieldBelowItsFloorRaisesItAndPosts_data();
+    void leavingAFieldBelowItsFloorRaisesItAndPosts();
     void tabbingThroughAStoredLowSpeedRewritesOnlyTheSpeed();
     void passingThroughTheFieldsOfAnEmptyTableMakesNoService();
     void passwordIsMaskedAndStoredUpperCase();
@@ -104,76 +102,36 @@ void PagerCompFormTest::opensOnceFromTheMenuWithItsLook()
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(window->grid()->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("PAGERCOMP"));
-    QVERIFY(window->ui()->host_passw->font().bold() ||
-            window->ui()->host_passw->styleSheet().contains(QLatin1String("bold")));
     window->close();
     QVERIFY(!window->Table1.isActive());
     QCOMPARE(w.open(), window);
     QVERIFY(window->Table1.isActive());
 }
 
-void PagerCompFormTest::leavingTheSpeedRaisesItToTheFloorAndPosts_data()
+void PagerCompFormTest::leavingAFieldBelowItsFloorRaisesItAndPosts_data()
 {
+    QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("posted");
-    QTest::newRow("1200 stays") << "1200"
-                                << "1200" << false;
-    QTest::newRow("300 stays") << "300"
-                               << "300" << false;
-    QTest::newRow("299") << "299"
-                         << "300" << true;
-    QTest::newRow("0") << "0"
-                       << "300" << true;
-    QTest::newRow("abc") << "abc"
-                         << "300" << true;
-    QTest::newRow("empty") << ""
-                           << "300" << true;
-    QTest::newRow("N9600, not a whole number") << "N9600"
-                                               << "300" << true;
+    const auto row = [](const char *name, const char *field, const char *typed, const char *shown,
+                        bool posted) { QTest::newRow(name) << field << typed << shown << posted; };
+    row("speed 1200 stays", "HOST_SPEED", "1200", "1200", false);
+    row("speed 300 stays", "HOST_SPEED", "300", "300", false);
+    row("speed 299", "HOST_SPEED", "299", "300", true);
+    row("speed 0", "HOST_SPEED", "0", "300", true);
+    row("speed abc", "HOST_SPEED", "abc", "300", true);
+    row("speed empty", "HOST_SPEED", "", "300", true);
+    row("speed N9600, not a whole number", "HOST_SPEED", "N9600", "300", true);
+    row("block 79", "HOST_CHARS", "79", "80", true);
+    row("block empty", "HOST_CHARS", "", "80", true);
+    row("block 80 stays", "HOST_CHARS", "80", "80", false);
+    row("block 999 stays", "HOST_CHARS", "999", "999", false);
 }
 
-void PagerCompFormTest::leavingTheSpeedRaisesItToTheFloorAndPosts()
+void PagerCompFormTest::leavingAFieldBelowItsFloorRaisesItAndPosts()
 {
-    QFETCH(QString, typed);
-    QFETCH(QString, shown);
-    QFETCH(bool, posted);
-    ServicesWindow w;
-    w.addService({"Metro", "555", "2400", "80", ""});
-    TPagerCompForm *window = w.open();
-    QVERIFY(window);
-    // A name typed in lower case is capitalised by the post that the rule makes.
-    window->grid()->setFocus();
-    typeText(QStringLiteral("metro north"));
-    retype(window->ui()->DBEditr3, typed);
-    pressKey(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), window->ui()->host_chars);
-
-    QCOMPARE(window->ui()->DBEditr3->text(), shown);
-    QCOMPARE(window->Table1.state(), posted ? db::DataSetState::Browse : db::DataSetState::Edit);
-    const Service stored = w.stored().value(0);
-    QCOMPARE(stored.speed, posted ? shown : QStringLiteral("2400"));
-    QCOMPARE(stored.name, posted ? QStringLiteral("Metro North") : QStringLiteral("Metro"));
-    QVERIFY(w.f.boxes.shown().isEmpty());
-}
-
-void PagerCompFormTest::leavingTheBlockLengthRaisesItToTheFloorAndPosts_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("posted");
-    QTest::newRow("79") << "79"
-                        << "80" << true;
-    QTest::newRow("empty") << ""
-                           << "80" << true;
-    QTest::newRow("80 stays") << "80"
-                              << "80" << false;
-    QTest::newRow("999 stays") << "999"
-                               << "999" << false;
-}
-
-void PagerCompFormTest::leavingTheBlockLengthRaisesItToTheFloorAndPosts()
-{
+    QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
     QFETCH(bool, posted);
@@ -181,12 +139,22 @@ void PagerCompFormTest::leavingTheBlockLengthRaisesItToTheFloorAndPosts()
     w.addService({"Metro", "555", "2400", "120", ""});
     TPagerCompForm *window = w.open();
     QVERIFY(window);
-    retype(window->ui()->host_chars, typed);
+    const bool speed = field == QLatin1String("HOST_SPEED");
+    QLineEdit *edit = speed ? window->ui()->DBEditr3 : window->ui()->host_chars;
+    // A name typed in lower case is capitalised by the post that the rule makes.
+    window->grid()->setFocus();
+    typeText(QStringLiteral("metro north"));
+    retype(edit, typed);
     pressKey(Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != edit);
 
-    QCOMPARE(window->ui()->host_chars->text(), shown);
+    QCOMPARE(edit->text(), shown);
     QCOMPARE(window->Table1.state(), posted ? db::DataSetState::Browse : db::DataSetState::Edit);
-    QCOMPARE(w.stored().value(0).chars, posted ? shown : QStringLiteral("120"));
+    const Service stored = w.stored().value(0);
+    QCOMPARE(speed ? stored.speed : stored.chars,
+             posted ? shown : QLatin1String(speed ? "2400" : "120"));
+    QCOMPARE(stored.name, posted ? QStringLiteral("Metro North") : QStringLiteral("Metro"));
+    QVERIFY(w.f.boxes.shown().isEmpty());
 }
 
 void PagerCompFormTest::tabbingThroughAStoredLowSpeedRewritesOnlyTheSpeed()

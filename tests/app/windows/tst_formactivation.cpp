@@ -2,7 +2,7 @@
 // is an activation, a return from a modal box the window raised is not (an error box of the
 // activation itself would otherwise come back at once, for ever).
 
-#include "WindowTyping.h"
+#include "OperatorSteps.h"
 #include "app/forms/FormActivation.h"
 
 #include <QDialog>

@@ -1,8 +1,7 @@
 // The modem models window offscreen over real tables in a scratch working directory, opened from
 // the configuration window's menu: the edit lock, key navigation, the configured model.
 
-#include "WindowFixture.h"
-#include "WindowTyping.h"
+#include "OperatorSteps.h"
 #include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
 #include "app/forms/ModInitForm.h"
@@ -33,25 +32,14 @@ struct ModemsWindow {
         for (const auto &[model, init] : {std::pair{"Hayes Accura", "AT&F1~"},
                                           {"Hayes Optima", "ATZ~"},
                                           {"Us Robotics Sportster", "AT&F~ATE0"}}) {
-            db::TwwTable &modems = f.data.table(TableId::Modems);
-            QVERIFY(modems.append());
-            QVERIFY(modems.fieldByName(QStringLiteral("MODEMS"))->setAsString(model));
-            QVERIFY(modems.fieldByName(QStringLiteral("INITSTR"))->setAsString(init));
-            QVERIFY(modems.post());
+            appendRecord(f.data.table(TableId::Modems), {{"MODEMS", model}, {"INITSTR", init}});
         }
     }
 
     // Opens the window from the configuration window's menu.
     TModInitForm *open()
     {
-        TSystemForm &config = *f.systemForm();
-        if (!activate(config))
-            return nullptr;
-        QTest::keyClick(&config, Qt::Key_M, Qt::AltModifier);
-        auto *window = f.windows.windowAs<TModInitForm>(QStringLiteral("TModInitForm"));
-        if (window == nullptr || !waitActive(*window))
-            return nullptr;
-        return window;
+        return openByMenuKey<TModInitForm>(f, *f.systemForm(), Qt::Key_M, "TModInitForm");
     }
 
     // The stored init string of the model of exactly that name, or "<none>".

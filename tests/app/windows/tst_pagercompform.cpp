@@ -2,8 +2,7 @@
 // from the main window's menu: the floors of the speed and the block length, the masked
 // password, the capitalised name.
 
-#include "WindowFixture.h"
-#include "WindowTyping.h"
+#include "OperatorSteps.h"
 #include "app/data/TableLayouts.h"
 #include "app/forms/PagerCompForm.h"
 #include "platform/db/TDBNavigator.h"
@@ -33,27 +32,16 @@ struct ServicesWindow {
 
     void addService(const Service &s)
     {
-        db::TwwTable &services = f.data.table(TableId::Services);
-        QVERIFY(services.append());
-        for (const auto &[field, value] : {std::pair{"PAGERCOMP", s.name},
-                                           {"HOST_TEL", s.tel},
-                                           {"HOST_SPEED", s.speed},
-                                           {"HOST_CHARS", s.chars},
-                                           {"HOST_PASSW", s.password}})
-            QVERIFY(services.fieldByName(QLatin1String(field))->setAsString(value));
-        QVERIFY(services.post());
+        appendRecord(f.data.table(TableId::Services), {{"PAGERCOMP", s.name},
+                                                       {"HOST_TEL", s.tel},
+                                                       {"HOST_SPEED", s.speed},
+                                                       {"HOST_CHARS", s.chars},
+                                                       {"HOST_PASSW", s.password}});
     }
 
     TPagerCompForm *open()
     {
-        TMainForm &main = *f.mainForm();
-        if (!activate(main))
-            return nullptr;
-        QTest::keyClick(&main, Qt::Key_C, Qt::AltModifier);
-        auto *window = f.windows.windowAs<TPagerCompForm>(QStringLiteral("TPagerCompForm"));
-        if (window == nullptr || !waitActive(*window))
-            return nullptr;
-        return window;
+        return openByMenuKey<TPagerCompForm>(f, *f.mainForm(), Qt::Key_C, "TPagerCompForm");
     }
 
     // The services as the file holds them, in name order.

@@ -3,8 +3,7 @@
 // paging library against the simulated modem and paging terminal on a pseudo-terminal.
 
 #include "LineSimulator.h"
-#include "WindowFixture.h"
-#include "WindowTyping.h"
+#include "OperatorSteps.h"
 #include "app/config/ProfileKeys.h"
 #include "app/forms/PagerCompForm.h"
 #include "app/forms/UsersForm.h"
@@ -40,9 +39,8 @@ void SetUpAndPageTest::serviceAndUserSetUpInTheWindowsArePaged()
     QVERIFY(activate(main));
 
     // The service: name, number, a speed below the floor and the password, typed in lower case.
-    QTest::keyClick(&main, Qt::Key_C, Qt::AltModifier);
-    auto *services = f.windows.windowAs<TPagerCompForm>(QStringLiteral("TPagerCompForm"));
-    QVERIFY(services && waitActive(*services));
+    auto *services = openByMenuKey<TPagerCompForm>(f, main, Qt::Key_C, "TPagerCompForm");
+    QVERIFY(services);
     QTest::keyClick(services, Qt::Key_A, Qt::AltModifier);
     typeText(QStringLiteral("metro paging"));
     retype(services->ui()->DBEditr2, QStringLiteral("5551234"));
@@ -56,10 +54,8 @@ void SetUpAndPageTest::serviceAndUserSetUpInTheWindowsArePaged()
     QVERIFY(services->isHidden());
 
     // The user, on that service, chosen in the service box.
-    QVERIFY(activate(main));
-    QTest::keyClick(&main, Qt::Key_U, Qt::AltModifier);
-    auto *users = f.windows.windowAs<TUsersForm>(QStringLiteral("TUsersForm"));
-    QVERIFY(users && waitActive(*users));
+    auto *users = openByMenuKey<TUsersForm>(f, main, Qt::Key_U, "TUsersForm");
+    QVERIFY(users);
     QTest::keyClick(users, Qt::Key_A, Qt::AltModifier);
     typeText(QStringLiteral("ann lee"));
     users->ui()->DBEditr3->setFocus();

@@ -1,8 +1,7 @@
 // The users window offscreen over real tables in a scratch working directory, opened from the
 // main window's menu as the operator does.
 
-#include "WindowFixture.h"
-#include "WindowTyping.h"
+#include "OperatorSteps.h"
 #include "app/data/TableLayouts.h"
 #include "app/forms/UsersForm.h"
 #include "platform/db/TDBNavigator.h"
@@ -36,31 +35,17 @@ struct UsersWindow {
 
     void addService(const char *name)
     {
-        db::TwwTable &services = f.data.table(TableId::Services);
-        QVERIFY(services.append());
-        QVERIFY(services.fieldByName(QStringLiteral("PAGERCOMP"))->setAsString(name));
-        QVERIFY(services.post());
+        appendRecord(f.data.table(TableId::Services), {{"PAGERCOMP", name}});
     }
     void addUser(const QString &name, const QString &pagerId = QStringLiteral("1001"))
     {
-        db::TwwTable &users = f.data.table(TableId::Users);
-        QVERIFY(users.append());
-        QVERIFY(users.fieldByName(QStringLiteral("USERNAME"))->setAsString(name));
-        QVERIFY(users.fieldByName(QStringLiteral("PAGER_ID"))->setAsString(pagerId));
-        QVERIFY(users.post());
+        appendRecord(f.data.table(TableId::Users), {{"USERNAME", name}, {"PAGER_ID", pagerId}});
     }
 
     // Opens the window through the main window's menu key.
     TUsersForm *open()
     {
-        TMainForm &main = *f.mainForm();
-        if (!activate(main))
-            return nullptr;
-        QTest::keyClick(&main, Qt::Key_U, Qt::AltModifier);
-        auto *users = f.windows.windowAs<TUsersForm>(QStringLiteral("TUsersForm"));
-        if (users == nullptr || !waitActive(*users))
-            return nullptr;
-        return users;
+        return openByMenuKey<TUsersForm>(f, *f.mainForm(), Qt::Key_U, "TUsersForm");
     }
 
     // The stored record of the user of exactly that name (seek is case-sensitive), or none.

@@ -1,13 +1,19 @@
 #pragma once
-// Typing as the operator does, for the tests of the data-entry windows: each key goes to the
-// control that has the focus at that moment, so a grid's cell editor that the first key opened
-// takes the rest.
+// What the operator does, for the tests of the data-entry windows: typing, where each key goes to
+// the control that has the focus at that moment (so a grid's cell editor that the first key
+// opened takes the rest), and opening a window by a menu key of another.
+
+#include "WindowFixture.h"
+#include "platform/db/TField.h"
+#include "platform/db/TwwTable.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
 #include <QWidget>
+#include <initializer_list>
+#include <utility>
 
 namespace windowtest
 {
@@ -59,6 +65,29 @@ inline bool activate(QWidget &window)
     window.show();
     window.activateWindow();
     return waitActive(window);
+}
+
+// Activates `from`, presses Alt+`key` there and waits for the window registered as `className`.
+template <class Window>
+Window *openByMenuKey(WindowFixture &f, QWidget &from, Qt::Key key, const char *className)
+{
+    if (!activate(from))
+        return nullptr;
+    QTest::keyClick(&from, key, Qt::AltModifier);
+    auto *window = f.windows.windowAs<Window>(QLatin1String(className));
+    if (window == nullptr || !waitActive(*window))
+        return nullptr;
+    return window;
+}
+
+// Appends a record through one of the program's data sets, as another window would.
+inline void appendRecord(db::TwwTable &table,
+                         std::initializer_list<std::pair<const char *, QString>> values)
+{
+    QVERIFY(table.append());
+    for (const auto &[field, value] : values)
+        QVERIFY2(table.fieldByName(QLatin1String(field))->setAsString(value), field);
+    QVERIFY(table.post());
 }
 
 } // namespace windowtest

@@ -453,13 +453,16 @@ template <class Window> void openWindow(benchmark::State &state, const fs::path 
     BENCH_REQUIRE(!folder.empty());
     resetPeakMemory();
     ProgramWindow program(folder);
+    qint64 rowsRead = 0;
     for (auto _ : state) {
         Window window(program.context);
         ProgramWindow::bringUp(window);
         BENCH_REQUIRE(window.isActiveWindow());
         BENCH_REQUIRE(program.error.isEmpty());
+        if constexpr (requires { window.grid(); })
+            rowsRead += window.grid()->windowModel().recordsRead();
     }
-    peakMemory(state);
+    report(state, rowsRead);
 }
 
 void BM_OpenUsersWindow(benchmark::State &state)
@@ -478,7 +481,7 @@ void BM_OpenModInitWindow(benchmark::State &state)
     openWindow<TModInitForm>(state, programFolder(state.range(0), SmallTable));
 }
 
-// Ten pages down through the users window's grid from the first user and ten back.
+// Twenty pages down through the users window's grid from the first user and twenty back.
 void BM_PageUsersWindow(benchmark::State &state)
 {
     const fs::path folder = programFolder(state.range(0), SmallTable);
@@ -498,15 +501,22 @@ void BM_PageUsersWindow(benchmark::State &state)
     qint64 rowsRead = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        // From the far end, so that the grid reads its rows around the first user afresh.
+        BENCH_REQUIRE(window.UsersT.last());
+        QCoreApplication::processEvents();
         BENCH_REQUIRE(window.UsersT.first());
         QCoreApplication::processEvents();
         const qint64 before = grid->windowModel().recordsRead();
         state.ResumeTiming();
-        for (int page = 0; page < 10; ++page)
+        for (int page = 0; page < 20; ++page)
             press(Qt::Key_PageDown);
-        for (int page = 0; page < 10; ++page)
+        const std::uint32_t down = window.UsersT.recNo();
+        for (int page = 0; page < 20; ++page)
             press(Qt::Key_PageUp);
+        state.PauseTiming();
         rowsRead += grid->windowModel().recordsRead() - before;
+        BENCH_REQUIRE(grid->currentIndex().row() > 100 || down != window.UsersT.recNo());
+        state.ResumeTiming();
     }
     BENCH_REQUIRE(program.error.isEmpty());
     report(state, rowsRead);

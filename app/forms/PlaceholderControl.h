@@ -16,6 +16,8 @@ Control *ReplacePlaceholder(QWidget *placeholder, Args &&...args)
     auto *control = new Control(std::forward<Args>(args)..., placeholder->parentWidget());
     control->setObjectName(placeholder->objectName());
     control->setGeometry(placeholder->geometry());
+    // Only controls that take the focus have a place in the tab order.
+    placeholder->setFocusPolicy(Qt::TabFocus);
     QWidget::setTabOrder(placeholder, control);
     delete placeholder;
     return control;

@@ -127,6 +127,14 @@ void UsersFormTest::opensOnceFromTheMenuWithItsLook()
     QCOMPARE(users->grid()->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("User Name"));
     QVERIFY(users->UsersT.isActive() && users->wwTable2.isActive());
+    // The tab order: the grid, the pager id, the service box, Save, Exit.
+    QCOMPARE(QApplication::focusWidget(), users->grid());
+    for (QWidget *next : {static_cast<QWidget *>(users->ui()->DBEditr3),
+                          static_cast<QWidget *>(users->ui()->wwDBLookupCombo1),
+                          static_cast<QWidget *>(users->ui()->BitBtn1)}) {
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
 
     // Closing closes both tables; the menu key brings back the same window.
     QTest::keyClick(users, Qt::Key_X, Qt::AltModifier);

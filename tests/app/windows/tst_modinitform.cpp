@@ -75,6 +75,7 @@ private slots:
     void enterMovesOnByOneControl();
     void choosingInTheLookupBoxShowsThatModel();
     void newModelIsCapitalisedAndReachesTheConfigurationOnlyWhenChosenThere();
+    void deleteAsksFirstAlsoWhileReadOnly();
 };
 
 void ModInitFormTest::opensOnTheConfiguredModelOnceFromTheConfigurationMenu()
@@ -237,6 +238,24 @@ void ModInitFormTest::newModelIsCapitalisedAndReachesTheConfigurationOnlyWhenCho
     const QByteArray text = ini.readAll();
     QVERIFY(text.contains("ModemModel=Zoom Modem 56k"));
     QVERIFY(text.contains("ModemInitString=AT&F~"));
+}
+
+void ModInitFormTest::deleteAsksFirstAlsoWhileReadOnly()
+{
+    ModemsWindow w(QStringLiteral("Hayes Optima"));
+    TModInitForm *window = w.open();
+    QVERIFY(window);
+    w.f.boxes.queueAnswer(db::BoxButton::Cancel);
+    QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(w.f.boxes.lastText(), QStringLiteral("Delete Record?"));
+    QCOMPARE(w.storedInit(QStringLiteral("Hayes Optima")), QStringLiteral("ATZ~"));
+    w.f.boxes.queueAnswer(db::BoxButton::Yes);
+    QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(w.storedInit(QStringLiteral("Hayes Optima")), QStringLiteral("<none>"));
+    w.f.boxes.queueAnswer(db::BoxButton::Ok);
+    window->editBar()->click(db::TDBNavigator::Delete);
+    QCOMPARE(w.f.boxes.lastText(), QStringLiteral("Delete record?"));
+    QCOMPARE(w.f.boxes.shown().size(), 3);
 }
 
 QTEST_MAIN(ModInitFormTest)

@@ -78,6 +78,7 @@ private slots:
     void passingThroughTheFieldsOfAnEmptyTableMakesNoService();
     void passwordIsMaskedAndStoredUpperCase();
     void nameIsCapitalisedAndExitLeavesTheStoredServiceAsItWas();
+    void altDAsksDeleteRecordAndCtrlDeleteTheClassLibrarysQuestion();
 };
 
 void PagerCompFormTest::opensOnceFromTheMenuWithItsLook()
@@ -226,6 +227,28 @@ void PagerCompFormTest::nameIsCapitalisedAndExitLeavesTheStoredServiceAsItWas()
     QVERIFY(window->isHidden());
     // ProperCase keeps the case of a last word of one or two letters.
     QCOMPARE(w.stored().value(0).name, QStringLiteral("Metro Paging co"));
+}
+
+void PagerCompFormTest::altDAsksDeleteRecordAndCtrlDeleteTheClassLibrarysQuestion()
+{
+    ServicesWindow w;
+    w.addService({"Metro", "555", "2400", "80", ""});
+    w.addService({"Zeta", "777", "2400", "80", ""});
+    TPagerCompForm *window = w.open();
+    QVERIFY(window);
+    w.f.boxes.queueAnswer(db::BoxButton::Cancel);
+    QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(w.f.boxes.lastText(), QStringLiteral("Delete Record?"));
+    QCOMPARE(w.stored().size(), 2);
+    w.f.boxes.queueAnswer(db::BoxButton::Yes);
+    QTest::keyClick(window, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(w.stored().value(0).name, QStringLiteral("Zeta"));
+
+    window->grid()->setFocus();
+    w.f.boxes.queueAnswer(db::BoxButton::Ok);
+    pressKey(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(w.f.boxes.lastText(), QStringLiteral("Delete record?"));
+    QVERIFY(w.stored().isEmpty());
 }
 
 QTEST_MAIN(PagerCompFormTest)

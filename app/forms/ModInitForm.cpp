@@ -23,9 +23,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-namespace TagName = tellwave::data::TagName;
 using tellwave::data::TableId;
 namespace FieldName = tellwave::data::FieldName;
+namespace TagName = tellwave::data::TagName;
 
 TModInitForm::TModInitForm(WindowContext &context, QWidget *parent)
     : QMainWindow(parent), ModemInitT(*context.env), ModemLookT(*context.env), context_(context),
@@ -52,7 +52,8 @@ TModInitForm::TModInitForm(WindowContext &context, QWidget *parent)
     lookup->setLookupTable(&ModemLookT);
     lookup->setLookupField(QLatin1String(FieldName::MODEMS));
     lookup->setListOnly(true);
-    lookup->setKeyPressHandler([this](QChar &key) { wwDBLookupCombo1KeyPress(key); });
+    // wwDBLookupCombo1KeyPress.
+    InstallLookupKeyRule(*lookup);
     connect(lookup, &db::TwwDBLookupCombo::change, this, &TModInitForm::wwDBLookupCombo1Change);
 
     ui_->DBEdit1->setDataSource(&ModemInitS);
@@ -186,12 +187,6 @@ void TModInitForm::wwDBLookupCombo1Change()
 {
     if (ModemLookT.isActive() && ModemInitT.isActive() && !ModemLookT.isEmpty())
         ModemInitT.gotoRecord(ModemLookT.recNo());
-}
-
-void TModInitForm::wwDBLookupCombo1KeyPress(QChar &key)
-{
-    db::TwwDBLookupCombo *box = ui_->wwDBLookupCombo1;
-    key = LookupKeyRule(box->text().isEmpty(), box->hasSelectedText(), key);
 }
 
 void TModInitForm::ModemInitTBeforeInsert()

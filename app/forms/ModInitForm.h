@@ -57,7 +57,6 @@ private:
     bool FormKeyPress(QChar key);
     void FormKeyUp(int key);
     void wwDBLookupCombo1Change();
-    void wwDBLookupCombo1KeyPress(QChar &key);
     void ModemInitTBeforeInsert();
     void ModemLookTBeforeInsert();
     void ModemInitTBeforePost();

@@ -70,7 +70,8 @@ TUsersForm::TUsersForm(WindowContext &context, QWidget *parent)
     service->setLookupField(QLatin1String(FieldName::PAGERCOMP));
     service->setDataSource(&UsersS);
     service->setDataField(QLatin1String(FieldName::PAGERCOMP));
-    service->setKeyPressHandler([this](QChar &key) { wwDBLookupCombo1KeyPress(key); });
+    // wwDBLookupCombo1KeyPress.
+    InstallLookupKeyRule(*service);
 
     // Alt+S and Alt+X belong to the menu items; the buttons only show their letters.
     ui_->BitBtn1->setShortcut(QKeySequence());
@@ -152,10 +153,4 @@ void TUsersForm::UsersTBeforePost()
 {
     db::TField *name = UsersT.fieldByName(QLatin1String(FieldName::USERNAME));
     name->setAsString(ProperCase(name->asString()));
-}
-
-void TUsersForm::wwDBLookupCombo1KeyPress(QChar &key)
-{
-    db::TwwDBLookupCombo *box = ui_->wwDBLookupCombo1;
-    key = LookupKeyRule(box->text().isEmpty(), box->hasSelectedText(), key);
 }

@@ -50,7 +50,6 @@ private:
     void Cancel1Click();
     void UsersTBeforeInsert();
     void UsersTBeforePost();
-    void wwDBLookupCombo1KeyPress(QChar &key);
 
     WindowContext &context_;
     Ui::TUsersForm *ui_;

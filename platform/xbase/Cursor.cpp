@@ -517,7 +517,8 @@ Result<std::size_t> fieldOf(const Table &table, std::string_view name)
 {
     auto i = table.fieldIndex(name);
     if (!i)
-        return Status::error(table.path() + ": no field named " + std::string(name));
+        return Status::error(table.path() + ": no field named " + std::string(name),
+                             StatusKind::NotFound);
     return *i;
 }
 
@@ -563,7 +564,7 @@ Status Cursor::setText(std::string_view field, std::string_view value)
         return i.status();
     Record copy = impl_->record;
     if (Status s = copy.setText(*i, value); !s)
-        return Status::error(impl_->d().path + ": " + s.message());
+        return s.prefixed(impl_->d().path + ": ");
     return write(copy);
 }
 
@@ -574,7 +575,7 @@ Status Cursor::setNumber(std::string_view field, double value)
         return i.status();
     Record copy = impl_->record;
     if (Status s = copy.setNumber(*i, value); !s)
-        return Status::error(impl_->d().path + ": " + s.message());
+        return s.prefixed(impl_->d().path + ": ");
     return write(copy);
 }
 

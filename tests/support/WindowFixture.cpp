@@ -11,6 +11,13 @@
 WindowFixture::WindowFixture() : windows(env, boxes, help, data)
 {
     QVERIFY2(workingDir.isValid() && windowsDir.isValid(), "no scratch directory");
+    // Without a configured port the main window looks for a modem: never on this machine's
+    // ports. A test that wants a modem maps a port to a simulator after this.
+    for (int port = 1; port <= 4; ++port) {
+        const QByteArray variable = "TELLWAVE_COM" + QByteArray::number(port);
+        qputenv(variable.constData(),
+                (windowsDir.path() + QStringLiteral("/no-COM%1").arg(port)).toLocal8Bit());
+    }
     env.setErrorHandler(db::ApplicationErrorBox(boxes));
     help.setHelpFile(tellwave::helpFilePath());
     windows.context().clock = [this] { return clockTime; };

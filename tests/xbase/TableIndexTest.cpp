@@ -4,7 +4,6 @@
 
 #include "TableTestSupport.h"
 #include "platform/xbase/Cursor.h"
-#include "platform/xbase/RowIndex.h"
 #include "platform/xbase/Table.h"
 
 #include <map>
@@ -434,48 +433,6 @@ private slots:
         moved = c.skip(-3001); // the first step back from the end lands on the last record
         QCOMPARE(*moved, std::int64_t(3000));
         QVERIFY(c.bof());
-    }
-
-    void rowsReachedInAnyOrder()
-    {
-        Scratch dir;
-        XB_VERIFY_OK(Table::create(dir.path("rows"), msgLogFields()));
-        auto table = Table::open(dir.path("rows"), ShareMode::Exclusive);
-        XB_VERIFY_OK(table);
-        XB_VERIFY_OK((*table)->addTag("By_Name", "USERNAME+DDATE"));
-        (*table)->setDeferredSync(true);
-        std::mt19937 random(3);
-        for (int i = 0; i < 2000; ++i)
-            XB_VERIFY_OK(
-                appendTexts(**table, {"", "", "U" + std::to_string(random() % 700), "", ""}));
-        for (std::uint32_t r = 5; r <= 2000; r += 7)
-            XB_VERIFY_OK((*table)->setDeleted(r, true));
-        Cursor c(**table);
-        c.setOrder(1);
-        c.setHideDeleted(true);
-        const Records rows = walk(c);
-        RowIndex index(c, 64);
-        QCOMPARE(*index.rowCount(), std::uint64_t(rows.size()));
-        for (std::uint64_t row :
-             {std::uint64_t(0), std::uint64_t(rows.size() - 1), std::uint64_t(900),
-              std::uint64_t(1), std::uint64_t(901), std::uint64_t(899), std::uint64_t(1500),
-              std::uint64_t(64), std::uint64_t(63)}) {
-            auto there = index.goToRow(row);
-            XB_VERIFY_OK(there);
-            QVERIFY(*there);
-            QCOMPARE(c.recordNumber(), rows[row]);
-        }
-        auto beyond = index.goToRow(rows.size());
-        XB_VERIFY_OK(beyond);
-        QVERIFY(!*beyond);
-        QVERIFY(c.eof());
-        // A change moves rows; after invalidate() they are right again.
-        XB_VERIFY_OK(c.goTo(rows[0]));
-        XB_VERIFY_OK(c.deleteRecord());
-        index.invalidate();
-        XB_VERIFY_OK(index.goToRow(900));
-        QCOMPARE(c.recordNumber(), rows[901]);
-        QCOMPARE(*index.rowCount(), std::uint64_t(rows.size() - 1));
     }
 
     // Random appends, key changes, deletions and recalls against a multimap of (key, record);

@@ -1,0 +1,306 @@
+// Sends through the main window with the real paging library against the simulated modem and
+// paging terminal on a pseudo-terminal mapped to COM1.
+
+#include "FailFast.h"
+#include "LineSimulator.h"
+#include "MainFormFixture.h"
+#include "ui_MainForm.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtTest>
+
+using namespace twsim;
+
+namespace
+{
+
+const QString Stamp = QStringLiteral(" 03:07:09 PM:  ");
+
+QStringList memoLines(TMainForm &form)
+{
+    return form.ui()->StatusMemo->toPlainText().split(QLatin1Char('\n'));
+}
+
+int dialCommands(const SimRecord &record)
+{
+    int dials = 0;
+    for (const std::string &command : record.modemCommands)
+        dials += command.starts_with("ATD") ? 1 : 0;
+    return dials;
+}
+
+// One user, "Ann Lee", with pager id 12-3 at service Metro: terminal 555, password ABC, a speed
+// and a block length below their floors. The configuration window holds port COM1, mapped to the
+// simulator, and the outside line "9 "; message log on.
+struct SendSetup {
+    explicit SendSetup(const Scenario &scenario, const QString &retries = QStringLiteral("3"),
+                       const QString &outsideLine = QStringLiteral("9 "))
+        : sim(scenario)
+    {
+        using namespace tellwave::config;
+        qputenv("TELLWAVE_COM1", QByteArray::fromStdString(sim.slavePath()));
+        MainFormFixture::setProfile(Key::ComPort, QStringLiteral("COM1"));
+        MainFormFixture::setProfile(Key::OutsideLine, outsideLine);
+        MainFormFixture::setProfile(Key::DeliveryRetries, retries);
+        TMainForm &form = f.open();
+        TW_CHECKED(f.addService(QStringLiteral("Metro"), QStringLiteral("555"),
+                                QStringLiteral("150"), 0, QStringLiteral("ABC")));
+        TW_CHECKED(
+            f.addUser(QStringLiteral("Ann Lee"), QStringLiteral("Metro"), QStringLiteral("12-3")));
+        TW_CHECKED(f.chooseUser(QStringLiteral("Ann Lee")));
+        form.ui()->messagelog->setChecked(true);
+    }
+    TMainForm &form() { return f.form(); }
+    SimRecord finish()
+    {
+        sim.Stop();
+        return sim.record();
+    }
+
+    LineSimulator sim;
+    MainFormFixture f;
+};
+
+} // namespace
+
+class MainFormSendTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void successfulSend();
+    void failingModemRetriedWhileALaterPressWaits();
+    void rejectedPagerIdQuotesTheIds();
+    void refusedBeforeTheRequest_data();
+    void refusedBeforeTheRequest();
+    void refusedLogRecordEndsTheSendWithoutItsLabel();
+    void debugModeLogsAndShowsPagerIds();
+    void pathsStillToComeSayNotAvailable_data();
+    void pathsStillToComeSayNotAvailable();
+};
+
+void MainFormSendTest::successfulSend()
+{
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    const QString message =
+        QStringLiteral("Please call the front desk about the delivery that came in today");
+    form.ui()->message1->setPlainText(message);
+    form.showMinimized();
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    QVERIFY(!form.flags.sendBusy);
+    QVERIFY2(
+        memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Ann Lee: Please call")),
+        qPrintable(memoLines(form).first()));
+    QVERIFY(memoLines(form).first().endsWith(QStringLiteral("...")));
+    QVERIFY(memoLines(form).at(1).isEmpty());
+    QVERIFY(form.ui()->Sending->isHidden());
+    QVERIFY(!form.isMinimized());
+    // Still in user mode, the mode switch did not run: the user stays chosen for the next send.
+    QCOMPARE(form.ui()->wwDBLookupCombo1->text(), QStringLiteral("Ann Lee"));
+    QCOMPARE(form.ui()->message1->textCursor().selectedText(), message);
+    QCOMPARE(QGuiApplication::clipboard()->text(), message);
+
+    // Number text with the outside line and the password; pager id without its dash; the message
+    // in blocks of at most the 40-character floor.
+    QCOMPARE(record.calls, 1);
+    QVERIFY(std::find(record.modemCommands.begin(), record.modemCommands.end(), "ATDT9555") !=
+            record.modemCommands.end());
+    QCOMPARE(record.logons, std::vector<std::string>{"\x1bPG1ABC\r"});
+    QVERIFY(record.blocks.size() >= 2);
+    std::string delivered;
+    for (const ReceivedBlock &block : record.blocks) {
+        QCOMPARE(block.pagerId, std::string("123"));
+        QVERIFY(block.checksumOk);
+        QVERIFY2(block.text.size() <= 40 + 5, block.text.c_str()); // "CONT:" is not counted
+        delivered += block.text;
+    }
+    QVERIFY(QString::fromStdString(delivered).startsWith(QStringLiteral("Please call")));
+
+    // The message-log record.
+    QVERIFY(form.MsgLogT.last());
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("DDATE"))->asString(),
+             QStringLiteral("26/12/31"));
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("DTIME"))->asString(),
+             QStringLiteral("03:07:09 PM"));
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             QStringLiteral("Ann Lee"));
+    QCOMPARE(
+        form.MsgLogT.fieldByName(QStringLiteral("MSG"))->asString().remove(QStringLiteral("\r\n")),
+        message);
+    QVERIFY(form.MsgLogT.fieldByName(QStringLiteral("MUSTSEND"))->asString().isEmpty());
+}
+
+void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
+{
+    Scenario scenario;
+    scenario.dial = DialAnswer::Busy;
+    SendSetup s{scenario, QStringLiteral("2")};
+    TMainForm &form = s.form();
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+
+    bool loggedBeforeCall = false;
+    bool sendingShown = false;
+    int boxesDuringCall = -1;
+    QTimer::singleShot(300, &form, [&] {
+        sendingShown = !form.ui()->Sending->isHidden();
+        loggedBeforeCall = form.MsgLogT.last() &&
+                           form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString() ==
+                               QStringLiteral("Ann Lee");
+        form.ui()->SpeedButton1->click(); // refused at once, without a word
+        boxesDuringCall = static_cast<int>(s.f.boxes.shown().size());
+    });
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    QVERIFY(loggedBeforeCall);
+    QVERIFY(sendingShown);
+    QVERIFY(form.ui()->Sending->isHidden());
+    QCOMPARE(boxesDuringCall, 0);
+    QCOMPARE(dialCommands(record), 2);
+    QCOMPARE(memoLines(form).first(), Stamp + QStringLiteral("Timeout waiting for CONNECTion."));
+    QVERIFY(memoLines(form).at(1).isEmpty());
+    QVERIFY(!form.flags.sendBusy);
+    QVERIFY(!form.MsgLogT.isEmpty());
+}
+
+void MainFormSendTest::rejectedPagerIdQuotesTheIds()
+{
+    Scenario scenario;
+    scenario.rejectedPagerIds = {"123"};
+    SendSetup s{scenario};
+    TMainForm &form = s.form();
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+    QCOMPARE(record.calls, 1); // code 24 is not tried again
+    QCOMPARE(memoLines(form).first(),
+             Stamp + QStringLiteral("This Pager ID is not recognized: 123"));
+}
+
+void MainFormSendTest::refusedBeforeTheRequest_data()
+{
+    QTest::addColumn<bool>("emptyBox");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("empty user box") << true << QStringLiteral("Select User first.") << QString();
+    QTest::newRow("user not in the table")
+        << false << QString() << Stamp + QStringLiteral("Ann Lee not found in Users database");
+}
+
+void MainFormSendTest::refusedBeforeTheRequest()
+{
+    QFETCH(bool, emptyBox);
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+    if (emptyBox) {
+        form.ui()->wwDBLookupCombo1->setText(QString());
+    } else {
+        // Another window renames the user after the choice: the view still holds the old name,
+        // which the users table no longer has.
+        db::TwwTable usersWindow(s.f.env);
+        usersWindow.setTableName(QStringLiteral("busers.dbf"));
+        usersWindow.setIndexName(QStringLiteral("USERNAME"));
+        QVERIFY(usersWindow.open());
+        QVERIFY(usersWindow.edit());
+        QVERIFY(usersWindow.fieldByName(QStringLiteral("USERNAME"))
+                    ->setAsString(QStringLiteral("Gone Away")));
+        QVERIFY(usersWindow.post());
+        usersWindow.close();
+        QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+                 QStringLiteral("Ann Lee"));
+    }
+    s.f.boxes.clear();
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    QCOMPARE(record.calls, 0);
+    QFETCH(QString, notice);
+    QCOMPARE(s.f.boxes.lastText(), notice);
+    QFETCH(QString, status);
+    QCOMPARE(memoLines(form).first(), status);
+    QVERIFY(form.MsgLogT.isEmpty());
+    QVERIFY(!form.flags.sendBusy);
+    QVERIFY(form.ui()->Sending->isHidden());
+}
+
+void MainFormSendTest::refusedLogRecordEndsTheSendWithoutItsLabel()
+{
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+    form.MsgLogT.close();
+    s.f.boxes.clear();
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    QCOMPARE(record.calls, 0);
+    QCOMPARE(s.f.boxes.shown().size(), 1);
+    QCOMPARE(s.f.boxes.lastText(),
+             QStringLiteral("Cannot perform this operation on a closed dataset"));
+    QVERIFY(form.ui()->Sending->isHidden());
+    QVERIFY(!form.flags.sendBusy);
+}
+
+void MainFormSendTest::debugModeLogsAndShowsPagerIds()
+{
+    SendSetup s{Scenario{}};
+    QFile marker(QStringLiteral("debug"));
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    TMainForm &form = s.form();
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+    s.f.boxes.clear();
+    form.SpeedButton1Click();
+    s.finish();
+    QCOMPARE(s.f.boxes.shown().size(), 1);
+    QCOMPARE(s.f.boxes.lastText(), QStringLiteral("123"));
+    QVERIFY(QFile::exists(QStringLiteral("pager.log")));
+    QVERIFY(memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Ann Lee: Call me")));
+}
+
+void MainFormSendTest::pathsStillToComeSayNotAvailable_data()
+{
+    QTest::addColumn<bool>("group");
+    QTest::newRow("group message") << true;
+    QTest::newRow("numeric-only service") << false;
+}
+
+void MainFormSendTest::pathsStillToComeSayNotAvailable()
+{
+    QFETCH(bool, group);
+    SendSetup s{Scenario{}, QStringLiteral("3"), group ? QStringLiteral("9 ") : QString()};
+    TMainForm &form = s.form();
+    form.ui()->message1->setPlainText(QStringLiteral("123"));
+    if (group) {
+        TW_CHECKED(s.f.addGroup(QStringLiteral("SALES")));
+        form.ui()->SendGroup->setChecked(true);
+    } else {
+        QVERIFY(form.PagerCompT.edit());
+        QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_TEL"))
+                    ->setAsString(QStringLiteral("DIRECT")));
+        QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_PASSW"))->setAsString(QString()));
+        QVERIFY(form.PagerCompT.post());
+    }
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    QCOMPARE(record.calls, 0);
+    QVERIFY2(memoLines(form).first().contains(QStringLiteral("not available")),
+             qPrintable(memoLines(form).first()));
+    QVERIFY(!memoLines(form).first().contains(QStringLiteral("Sent to")));
+    QVERIFY(!form.ui()->SendGroup->isChecked()); // back in user mode
+    // Logged whatever the outcome; a group message under the group's pseudo-user.
+    QVERIFY(form.MsgLogT.last());
+    QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             group ? QStringLiteral("G:SALES") : QStringLiteral("Ann Lee"));
+    QVERIFY(!form.flags.sendBusy);
+}
+
+QTEST_MAIN(MainFormSendTest)
+#include "MainFormSendTest.moc"

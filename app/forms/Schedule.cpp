@@ -169,35 +169,25 @@ void TSchedule::SendMessagesClick()
 
 void TSchedule::TimeSpinUpClick()
 {
-    QLineEdit *box = qobject_cast<QLineEdit *>(ui_->TimeSpin->focusControl());
-    if (box == ui_->nhr) {
-        if (const auto spun = SpinHour(box->text(), ui_->pm->isChecked(), true)) {
-            box->setText(spun->hour);
-            (spun->pm ? ui_->pm : ui_->am)->setChecked(true);
-            return;
-        }
-    } else if (box == ui_->nmin) {
-        if (const auto spun = SpinMinute(box->text(), true)) {
-            box->setText(*spun);
-            return;
-        }
-    } else {
-        return;
-    }
-    db::ApplicationErrorBox (*context_.boxes)(InvalidIntegerText(box->text()));
+    spin(true);
 }
 
 void TSchedule::TimeSpinDownClick()
 {
+    spin(false);
+}
+
+void TSchedule::spin(bool up)
+{
     QLineEdit *box = qobject_cast<QLineEdit *>(ui_->TimeSpin->focusControl());
     if (box == ui_->nhr) {
-        if (const auto spun = SpinHour(box->text(), ui_->pm->isChecked(), false)) {
+        if (const auto spun = SpinHour(box->text(), ui_->pm->isChecked(), up)) {
             box->setText(spun->hour);
             (spun->pm ? ui_->pm : ui_->am)->setChecked(true);
             return;
         }
     } else if (box == ui_->nmin) {
-        if (const auto spun = SpinMinute(box->text(), false)) {
+        if (const auto spun = SpinMinute(box->text(), up)) {
             box->setText(*spun);
             return;
         }

@@ -40,6 +40,7 @@ private:
     void SendMessagesClick();
     void TimeSpinUpClick();
     void TimeSpinDownClick();
+    void spin(bool up);
     void ScheduledMsgs1Click();
     void Help1Click();
     void spinFocusOn(QLineEdit *box);

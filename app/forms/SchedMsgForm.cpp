@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QToolButton>
 
 using tellwave::data::TableId;
 namespace FieldName = tellwave::data::FieldName;
@@ -52,8 +53,11 @@ TSchedMsgF::TSchedMsgF(WindowContext &context, QWidget *parent)
     DBNavigator2 = new db::TDBNavigator(
         *context.boxes, db::TDBNavigator::Delete | db::TDBNavigator::Cancel, client);
     DBNavigator2->setObjectName(QStringLiteral("DBNavigator2"));
-    DBNavigator2->setGeometry(186, 20, 82, 26);
+    DBNavigator2->setGeometry(190, 20, 100, 26);
     DBNavigator2->setDataSource(&SchedMsg2S);
+    // The headings name the buttons under them and carry their keys.
+    ui_->Label2->setBuddy(DBNavigator2->button(db::TDBNavigator::Delete));
+    ui_->Label3->setBuddy(DBNavigator2->button(db::TDBNavigator::Cancel));
 
     wwDBGrid1 = new db::TwwDBGrid(*context.boxes, client);
     wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
@@ -67,6 +71,7 @@ TSchedMsgF::TSchedMsgF(WindowContext &context, QWidget *parent)
     wwDBGrid1->setRowSelect(true);
     wwDBGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     wwDBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    wwDBGrid1->horizontalHeader()->setStretchLastSection(true);
 
     ui_->DBMemo1->setDataSource(&SchedMsg2S);
     ui_->DBMemo1->setDataField(QLatin1String(FieldName::MSG));

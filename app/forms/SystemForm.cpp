@@ -4,6 +4,8 @@
 #include "app/config/ProfileAccess.h"
 #include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
+#include "app/forms/FieldExit.h"
+#include "app/forms/FormActivation.h"
 #include "app/forms/FormChrome.h"
 #include "app/forms/KeyPreview.h"
 #include "app/forms/LookupKeyRule.h"
@@ -17,7 +19,6 @@
 #include "ui_SystemForm.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QMenuBar>
@@ -47,20 +48,15 @@ void forceUpperCase(QLineEdit *edit)
     });
 }
 
-// Focus that leaves a field for another control of the window, not for another window or a menu.
-bool leavesForAnotherControl(const QFocusEvent &focus)
-{
-    return focus.reason() != Qt::ActiveWindowFocusReason && focus.reason() != Qt::PopupFocusReason;
-}
-
 } // namespace
 
 TSystemForm::TSystemForm(WindowContext &context, QWidget *parent)
     : QMainWindow(parent), ModemLookT(*context.env), context_(context), ui_(new Ui::TSystemForm),
-      ModemLookApollo(&ModemLookS)
+      ModemLookApollo(&ModemLookS), activation_(*this, [this] { FormActivate(); })
 {
     ui_->setupUi(this);
     ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
+    // Coming back from a modal box or another program keeps the edits.
     context_.systemForm = this;
 
     const data::TableLayout &modems = data::layoutOf(data::TableId::Modems);
@@ -342,35 +338,10 @@ void TSystemForm::DirectMesgDelayExit()
         ui_->DirectMesgDelay->setText(kept);
 }
 
-bool TSystemForm::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!returnsFromOutside_)
-            FormActivate();
-        returnsFromOutside_ = false;
-        break;
-    case QEvent::WindowDeactivate: {
-        // The window that takes over is already the active one here. Coming back from a modal
-        // box (an error box of the activation itself, for one) or from another program is no
-        // activation by another window of this program and keeps the edits.
-        const QWidget *next = QApplication::activeWindow();
-        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
-        break;
-    }
-    case QEvent::Hide:
-        returnsFromOutside_ = false;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
-}
-
 bool TSystemForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut &&
-        leavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {
+        LeavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {
         if (watched == ui_->DeliveryRetries)
             DeliveryRetriesExit();
         else if (watched == ui_->DirectMesgDelay)

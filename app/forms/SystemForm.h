@@ -5,6 +5,7 @@
 // the controls again from "pager.ini"; every close, however it comes, writes them back.
 
 #include "app/config/ProfileKeys.h"
+#include "app/forms/FormActivation.h"
 #include "app/forms/WindowContext.h"
 #include "platform/db/TApollo.h"
 #include "platform/db/TwwDataSource.h"
@@ -59,7 +60,6 @@ public:
     db::TwwTable ModemLookT;
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -96,7 +96,6 @@ private:
     Ui::TSystemForm *ui_;
     db::TwwDataSource ModemLookS;
     db::TApollo ModemLookApollo;
-    // The window lost its activation to a modal box or to another program, not to one of ours.
-    bool returnsFromOutside_ = false;
+    FormActivation activation_;
     bool operatorCloses_ = false;
 };

@@ -4,7 +4,17 @@
 #include "app/forms/WindowList.h"
 
 #include "app/forms/AboutBox.h"
+#include "app/forms/GroupsF.h"
+#include "app/forms/ModInitForm.h"
+#include "app/forms/MsgLogF.h"
+#include "app/forms/PagerCompForm.h"
+#include "app/forms/PrintLogFilter.h"
+#include "app/forms/QuickMsgDialog.h"
+#include "app/forms/QuickMsgF.h"
+#include "app/forms/SchedMsgForm.h"
+#include "app/forms/Schedule.h"
 #include "app/forms/SystemForm.h"
+#include "app/forms/UsersForm.h"
 #include "app/forms/WindowRegistry.h"
 
 void RegisterWindows(WindowRegistry &windows)
@@ -15,24 +25,23 @@ void RegisterWindows(WindowRegistry &windows)
     windows.add(QStringLiteral("TAboutBox"),
                 [](WindowContext &, QWidget *parent) { return new AboutBox(parent); });
     // Users.
-    windows.addPlaceholder(QStringLiteral("TUsersForm"), QStringLiteral("Users"));
+    windows.add<TUsersForm>(QStringLiteral("TUsersForm"));
     // Paging services.
-    windows.addPlaceholder(QStringLiteral("TPagerCompForm"), QStringLiteral("Paging Services"));
+    windows.add<TPagerCompForm>(QStringLiteral("TPagerCompForm"));
     // Modem models, opened from the configuration window.
-    windows.addPlaceholder(QStringLiteral("TModInitForm"),
-                           QStringLiteral("Modem Initialization Strings"));
+    windows.add<TModInitForm>(QStringLiteral("TModInitForm"));
     // Groups.
-    windows.addPlaceholder(QStringLiteral("TGroupsF"), QStringLiteral("Groups"));
+    windows.add<TGroupsF>(QStringLiteral("TGroupsF"));
     // Quick-message editor.
-    windows.addPlaceholder(QStringLiteral("TQuickMsgF"), QStringLiteral("Quick Messages"));
+    windows.add<TQuickMsgF>(QStringLiteral("TQuickMsgF"));
     // Quick-message picker.
-    windows.addPlaceholder(QStringLiteral("TQuickMsgDialog"), QStringLiteral("Quick Messages"));
+    windows.add<TQuickMsgDialog>(QStringLiteral("TQuickMsgDialog"));
     // Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedule"), QStringLiteral("Send Later"));
+    windows.add<TSchedule>(QStringLiteral("TSchedule"));
     // Scheduled messages, opened from Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedMsgF"), QStringLiteral("Scheduled Messages"));
+    windows.add<TSchedMsgF>(QStringLiteral("TSchedMsgF"));
     // Message log.
-    windows.addPlaceholder(QStringLiteral("TMsgLogF"), QStringLiteral("Message Log"));
+    windows.add<TMsgLogF>(QStringLiteral("TMsgLogF"));
     // The log report's parameters, created at start-up.
-    windows.addPlaceholder(QStringLiteral("TPrintLogFilter"), QStringLiteral("Message Log Report"));
+    windows.add<TPrintLogFilter>(QStringLiteral("TPrintLogFilter"));
 }

@@ -23,7 +23,7 @@ namespace xbase::cdx
 class Pager
 {
 public:
-    // About a megabyte: the interior levels of both tags of a million-record table.
+    // About a megabyte of pages, whatever the size of the file.
     static constexpr std::size_t kDefaultCachePages = 2048;
 
     Pager(PageStore &store, std::size_t cachePages = kDefaultCachePages);

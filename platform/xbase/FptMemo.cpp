@@ -220,8 +220,6 @@ Result<std::uint32_t> FptMemo::write(std::string_view text, bool doSync)
                 return s;
         return block;
     }
-    if (Status s = writePending(); !s)
-        return s;
 
     std::vector<std::uint8_t> run(8 + text.size());
     putBe32(run.data(), fpt::kTypeText);

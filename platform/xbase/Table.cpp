@@ -183,7 +183,8 @@ void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t
 
 Status Table::Impl::checkWritable() const
 {
-    return readOnly ? Status::error(path + ": the table is open read-only") : Status::ok();
+    return readOnly ? Status::error(path + ": the table is open read-only", StatusKind::Refused)
+                    : Status::ok();
 }
 
 Status Table::Impl::checkImage(const Record &record) const
@@ -283,10 +284,10 @@ Status Table::create(const std::string &requested, std::span<const FieldSpec> fi
 {
     const std::string path = resolvePathCase(withTableExtension(requested));
     if (fileExists(path))
-        return Status::error(path + ": the table exists already");
+        return Status::error(path + ": the table exists already", StatusKind::Refused);
     auto header = makeDbfHeader(fields);
     if (!header)
-        return Status::error(path + ": " + header.message());
+        return header.status().prefixed(path + ": ");
     if (header->hasMemoFile()) {
         const std::string memoPath = companionPath(path, ".fpt");
         if (Status s = FptMemo::create(memoPath, fileExists(memoPath)); !s)
@@ -320,7 +321,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
     if (memoFields) {
         auto memo = FptMemo::open(impl->memoPath, exclusive);
         if (!memo)
-            return Status::error(impl->path + ": memo file: " + memo.message());
+            return memo.status().prefixed(impl->path + ": memo file: ");
         impl->memo = std::move(*memo);
     }
 

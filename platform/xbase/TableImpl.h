@@ -19,7 +19,7 @@ class KeySorter;
 // `s`, its message starting with `file` unless it names it already.
 inline Status withFile(const std::string &file, const Status &s)
 {
-    return s.message().rfind(file, 0) == 0 ? s : Status::error(file + ": " + s.message());
+    return s.message().rfind(file, 0) == 0 ? s : s.prefixed(file + ": ");
 }
 
 namespace cdx

@@ -113,7 +113,8 @@ Status checkRewritable(Table::Impl &d, const char *what)
     if (Status s = d.checkWritable(); !s)
         return s;
     if (!d.exclusive())
-        return Status::error(d.path + ": " + what + " needs the table opened exclusively");
+        return Status::error(d.path + ": " + what + " needs the table opened exclusively",
+                             StatusKind::Refused);
     if (d.uncommittedIndexChanges)
         if (Status s = d.commitIndex(); !s)
             return s;

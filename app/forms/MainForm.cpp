@@ -114,6 +114,8 @@ void TMainForm::setUpDataViews()
     groupBox->setListOnly(true);
     userBox->setDropDownCount(4);
     groupBox->setDropDownCount(4);
+    userBox->setListColumnChars(30);
+    groupBox->setListColumnChars(8);
     // wwDBLookupCombo1KeyPress and GroupLookKeyPress.
     InstallLookupKeyRule(*userBox);
     InstallLookupKeyRule(*groupBox);

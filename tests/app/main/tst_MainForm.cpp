@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace tellwave::data;
@@ -42,6 +45,7 @@ private slots:
     void damagedTableStopsStartupUntouched();
     void modesEmptyBoxesAndKeepCurrentRecords();
     void userBoxMakesUserAndServiceCurrent();
+    void lookupBoxesRaiseTheFirstLetterAndListWholeRows();
     void stamps_data();
     void stamps();
     void clearTextAndEscape();
@@ -203,6 +207,66 @@ void MainFormTest::userBoxMakesUserAndServiceCurrent()
     f.chooseUser(QStringLiteral("Bob Roe"));
     QCOMPARE(ui->pager_id2->text(), QStringLiteral("2002"));
     QCOMPARE(ui->pagercompL->text(), QStringLiteral("Zeta"));
+}
+
+void MainFormTest::lookupBoxesRaiseTheFirstLetterAndListWholeRows()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    f.addDirectory();
+    for (const char *name : {"Bob Roe", "Cy Dee", "Di Eck", "Ed Fox", "Fay Gil", "Jo Ray"})
+        f.addUser(QLatin1String(name), QStringLiteral("Metro"), QStringLiteral("2002"));
+    f.addGroup(QStringLiteral("ADMIN"));
+    Ui::TMainForm *ui = form.ui();
+    db::TwwDBLookupCombo *userBox = ui->wwDBLookupCombo1;
+    const auto keyed = [](db::TwwDBLookupCombo *box, QChar typed) {
+        box->keyPressHandler()(typed);
+        return typed;
+    };
+
+    QCOMPARE(keyed(userBox, u'j'), QChar(u'J')); // empty box
+    QCOMPARE(keyed(userBox, u'1'), QChar(u'1'));
+    f.chooseUser(QStringLiteral("Ann Lee"));
+    QCOMPARE(keyed(userBox, u'j'), QChar(u'j')); // after a name, nothing selected
+    userBox->lineEdit()->setSelection(2, 3);
+    QCOMPARE(keyed(userBox, u'j'), QChar(u'J'));
+
+    // Typing while the list is open: the platform hands the keys to the list.
+    userBox->setText(QString());
+    userBox->setFocus();
+    QTest::keyClick(userBox->lineEdit(), Qt::Key_B);
+    QVERIFY(userBox->isListShown());
+    QWidget *popup = userBox->completer()->popup();
+    QTest::keyClick(popup, Qt::Key_Backspace);
+    QVERIFY(userBox->text().isEmpty());
+    QTest::keyClick(popup, Qt::Key_J);
+    QCOMPARE(userBox->text(), QStringLiteral("Jo Ray"));
+    QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             QStringLiteral("Jo Ray"));
+    popup->hide();
+
+    // Four whole rows under the title; columns of 30 and 8 characters.
+    ui->SendGroup->setChecked(true);
+    QCOMPARE(keyed(ui->GroupLook, u's'), QChar(u'S'));
+    const struct {
+        db::TwwDBLookupCombo *box;
+        int rows;
+        int characters;
+    } boxes[] = {{userBox, 4, 30}, {ui->GroupLook, 2, 8}};
+    for (const auto &expected : boxes) {
+        expected.box->setEnabled(true);
+        expected.box->showPopup();
+        auto *list = qobject_cast<QTreeView *>(expected.box->completer()->popup());
+        QVERIFY(list != nullptr && list->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(list->viewport()->height(), expected.rows * list->sizeHintForRow(0));
+        const int width = expected.characters * list->fontMetrics().averageCharWidth();
+        QVERIFY(list->header()->sectionSize(0) >= width);
+        QVERIFY(list->header()->sectionSize(0) <= width + 12);
+        list->hide();
+    }
 }
 
 void MainFormTest::stamps_data()

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,7 @@ private slots:
     void clearTextAndEscape();
     void statusMemoKeepsTwentyTwoLines();
     void statusMemoShowsTheNewestEntryWithOnlyAVerticalBar();
+    void statusMemoIsReadOnlyButCanBeCopiedFrom();
     void wordingQuotesCurrentRecords_data();
     void wordingQuotesCurrentRecords();
     void successQuotesTheFirstLineAsShown();
@@ -377,6 +379,37 @@ void MainFormTest::statusMemoShowsTheNewestEntryWithOnlyAVerticalBar()
     // Lines of 255 characters do not wrap, and still no horizontal bar comes up.
     QVERIFY(memo->horizontalScrollBar()->maximum() > 0);
     QVERIFY(!memo->horizontalScrollBar()->isVisible());
+}
+
+void MainFormTest::statusMemoIsReadOnlyButCanBeCopiedFrom()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QPlainTextEdit *memo = form.ui()->StatusMemo;
+    form.Show_Status(QStringLiteral("Timeout waiting for ID=."));
+
+    // Tab passes it by; a click gives it the focus.
+    form.ui()->message1->setFocus();
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!memo->hasFocus());
+    }
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QVERIFY(memo->hasFocus());
+    QTest::keyClicks(memo, QStringLiteral("typed"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  Timeout waiting for ID=."));
+    QCOMPARE(memoLines(form).size(), 22);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral(" 03:07:09 PM:  Timeout waiting for ID=."));
 }
 
 void MainFormTest::wordingQuotesCurrentRecords_data()

@@ -177,7 +177,10 @@ void TMainForm::FormCreate()
     env_->setDeleted(true);
     if (const tellwave::data::StepOutcome outcome = tellwave::data::CreateDatabase(*this);
         !outcome.ready()) {
-        showNotice(outcome.message);
+        if (outcome.kind == tellwave::data::StepOutcome::Kind::IndexBlocked)
+            showNotice(outcome.message);
+        else
+            db::ApplicationErrorBox{*boxes_}(outcome.message);
         startupFailed_ = true;
         return;
     }

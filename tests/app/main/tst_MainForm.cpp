@@ -4,6 +4,7 @@
 
 #include "MainFormFixture.h"
 #include "app/data/TableLayouts.h"
+#include "platform/xbase/Table.h"
 #include "ui_MainForm.h"
 
 #include <QAction>
@@ -44,6 +45,7 @@ private slots:
     void debugMarkerAnnouncedAfterTables();
     void tableHeldElsewhereStopsStartup();
     void damagedTableStopsStartupUntouched();
+    void wideUsersTableIsShownWhole();
     void modesEmptyBoxesAndKeepCurrentRecords();
     void userBoxMakesUserAndServiceCurrent();
     void lookupBoxesRaiseTheFirstLetterAndListWholeRows();
@@ -142,10 +144,35 @@ void MainFormTest::damagedTableStopsStartupUntouched()
     TMainForm &form = f.open();
     QVERIFY(form.startupFailed());
     QCOMPARE(f.boxes.shown().size(), 1);
+    // The engine's refusal, in the application's error box.
+    QCOMPARE(f.boxes.shown().first().kind, db::BoxKind::Error);
     QVERIFY2(f.boxes.lastText().contains(QStringLiteral("busers.dbf"), Qt::CaseInsensitive),
+             qPrintable(f.boxes.lastText()));
+    QVERIFY2(!f.boxes.lastText().contains(QStringLiteral("program will end")),
              qPrintable(f.boxes.lastText()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), garbage);
+}
+
+void MainFormTest::wideUsersTableIsShownWhole()
+{
+    MainFormFixture f;
+    const std::vector<xbase::FieldSpec> wide = {{"USERNAME", 'C', 40, 0},
+                                                {"PAGERCOMP", 'C', 30, 0},
+                                                {"GROUP", 'C', 12, 0},
+                                                {"PAGER_ID", 'C', 20, 0}};
+    QVERIFY(xbase::Table::create("busers.dbf", wide).isOk());
+    TMainForm &form = f.open();
+    QVERIFY2(!form.startupFailed(), qPrintable(f.boxes.lastText()));
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
+                 QString());
+    const QString name = QStringLiteral("Annabel Leonora Fitzgerald-Montgomery"); // 37
+    const QString pagerId = QStringLiteral("1234-5678-9012-3456");
+    f.addUser(name, QStringLiteral("Metro"), pagerId);
+    f.chooseUser(name);
+    QCOMPARE(form.ui()->wwDBLookupCombo1->text(), name);
+    QCOMPARE(form.ui()->pager_id2->text(), pagerId);
+    QCOMPARE(form.BusersApollo.seek(name), 1);
 }
 
 void MainFormTest::modesEmptyBoxesAndKeepCurrentRecords()

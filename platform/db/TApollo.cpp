@@ -50,9 +50,14 @@ int TApollo::seek(const QString &key)
         return 0;
     {
         SelectedArea selected(t->environment().workAreas(), t->workArea());
-        auto result = t->cursor()->seek(toTableBytes(key));
-        if (!result) {
+        // A data set in record order (its index lacks the tag it names) has nothing to seek in:
+        // not found, without an error that would come back at every seek.
+        const bool recordOrder = t->cursor()->order() == 0;
+        auto result =
+            recordOrder ? xbase::Result<bool>(false) : t->cursor()->seek(toTableBytes(key));
+        if (!result)
             t->raiseError(fromTableBytes(result.message()));
+        if (!result || recordOrder) {
             (void)t->cursor()->goBottom();
             (void)t->cursor()->skip(1);
         } else {

@@ -3,8 +3,9 @@
 
 #include "app/forms/DebugMode.h"
 #include "app/forms/MainForm.h"
-#include "app/forms/PlaceholderWindow.h"
-#include "app/forms/SystemForm.h"
+#include "app/forms/ProgramDataSets.h"
+#include "app/forms/WindowList.h"
+#include "app/forms/WindowRegistry.h"
 #include "app/help/HelpFile.h"
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/QtBoxService.h"
@@ -34,15 +35,16 @@ int main(int argc, char *argv[])
     db::TApolloEnv env;
     env.setErrorHandler(db::ApplicationErrorBox(boxes));
 
-    TMainForm mainForm({env, boxes, help, {}});
+    ProgramDataSets data(env, boxes);
+    WindowRegistry windows(env, boxes, help, data);
+    RegisterWindows(windows);
+
+    TMainForm mainForm(windows.context());
     if (mainForm.startupFailed())
         return 0;
     instance.setMainWindow(&mainForm);
-
-    TSystemForm systemForm({env, boxes, help});
-    mainForm.setSystemForm(&systemForm);
-    PlaceholderWindow printLogFilter(QStringLiteral("TPrintLogFilter"),
-                                     QStringLiteral("Message Log Report"));
+    windows.create(QStringLiteral("TSystemForm"));
+    windows.create(QStringLiteral("TPrintLogFilter"));
 
     mainForm.Timer1()->start();
     mainForm.show();

@@ -5,14 +5,14 @@
 #include "app/data/ReIndex.h"
 #include "app/forms/AboutBox.h"
 #include "app/forms/DebugMode.h"
+#include "app/forms/FormChrome.h"
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/MessageBoxes.h"
-#include "app/forms/PlaceholderWindow.h"
-#include "app/forms/SystemForm.h"
+#include "app/forms/ProgramDataSets.h"
+#include "app/forms/WindowRegistry.h"
 #include "app/help/HelpTopics.h"
 #include "app/send/DateStamps.h"
 #include "app/send/StatusMemoModel.h"
-#include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
@@ -22,9 +22,7 @@
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
 #include <QShortcut>
 #include <QTimer>
 
@@ -46,20 +44,26 @@ QString clockText(const QTime &time)
 
 } // namespace
 
-TMainForm::TMainForm(const Services &services, QWidget *parent)
-    : QMainWindow(parent), BusersT(services.env), PagerCompT(services.env), GroupsT(services.env),
-      MsgLogT(services.env), SchedMsgT(services.env), ModemsT(services.env),
-      QuickMsgT(services.env), ui_(new Ui::TMainForm), env_(&services.env), boxes_(&services.boxes),
-      help_(&services.help), clock_(services.clock ? services.clock : Clock(SystemClockNow)),
-      timer1_(new QTimer(this))
+TMainForm::TMainForm(WindowContext &context, QWidget *parent)
+    : QMainWindow(parent), BusersT(context.data->table(TableId::Users)),
+      PagerCompT(context.data->table(TableId::Services)),
+      GroupsT(context.data->table(TableId::Groups)), MsgLogT(context.data->table(TableId::MsgLog)),
+      SchedMsgT(context.data->table(TableId::SchedMsg)),
+      ModemsT(context.data->table(TableId::Modems)),
+      QuickMsgT(context.data->table(TableId::QuickMsg)),
+      BusersS(context.data->source(TableId::Users)),
+      PagerCompS(context.data->source(TableId::Services)),
+      GroupsS(context.data->source(TableId::Groups)),
+      SchedMsgS(context.data->source(TableId::SchedMsg)),
+      BusersApollo(context.data->seek(TableId::Users)),
+      PagerCompApollo(context.data->seek(TableId::Services)),
+      GroupsApollo(context.data->seek(TableId::Groups)), context_(context), ui_(new Ui::TMainForm),
+      clock_(context.clock ? context.clock : Clock(SystemClockNow)), timer1_(new QTimer(this))
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    // 571 by 345 is the client area, below the menu bar.
-    setFixedSize(571, 345 + menuBar()->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ApplyFormChrome(*this, {QSize(571, 345)});
+    context_.mainForm = this;
+    context_.mainWindow = this;
     ui_->Image1->setPixmap(AboutBox::programIcon().pixmap(32, 32));
 
     statusMemo_ = std::make_unique<StatusMemoModel>(clock_, SystemDateTimeSeparators());
@@ -76,30 +80,15 @@ TMainForm::TMainForm(const Services &services, QWidget *parent)
 
 TMainForm::~TMainForm()
 {
+    if (context_.mainForm == this) {
+        context_.mainForm = nullptr;
+        context_.mainWindow = nullptr;
+    }
     delete ui_;
 }
 
 void TMainForm::setUpDataViews()
 {
-    const auto bind = [](db::TwwTable &table, db::TwwDataSource &source, TableId id,
-                         const char *tag) {
-        table.setTableName(QLatin1String(layoutOf(id).tableFile));
-        if (tag != nullptr)
-            table.setIndexName(QLatin1String(tag));
-        source.setDataSet(&table);
-    };
-    bind(BusersT, BusersS, TableId::Users, TagName::UsersByName);
-    bind(PagerCompT, PagerCompS, TableId::Services, TagName::ServicesByName);
-    bind(GroupsT, GroupsS, TableId::Groups, TagName::GroupsByName);
-    bind(SchedMsgT, SchedMsgS, TableId::SchedMsg, TagName::SchedBySentStatus);
-    MsgLogT.setTableName(QLatin1String(layoutOf(TableId::MsgLog).tableFile));
-    ModemsT.setTableName(QLatin1String(layoutOf(TableId::Modems).tableFile));
-    ModemsT.setIndexName(QStringLiteral("modems"));
-    QuickMsgT.setTableName(QLatin1String(layoutOf(TableId::QuickMsg).tableFile));
-    BusersApollo.setDataSource(&BusersS);
-    PagerCompApollo.setDataSource(&PagerCompS);
-    GroupsApollo.setDataSource(&GroupsS);
-
     ui_->DBMemo1->setDataSource(&SchedMsgS);
     ui_->DBMemo1->setDataField(QLatin1String(FieldName::MSG));
     ui_->DBMemo1->setMaxLength(MessageEdit::DefaultMaxLength);
@@ -154,15 +143,15 @@ void TMainForm::connectMenu()
     });
 
     connect(ui_->SpeedButton3, &QPushButton::clicked, this,
-            [this] { openOnDemand(quickMsgDialog_); });
-    connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] { openOnDemand(scheduleForm_); });
-    connect(ui_->Usuarios1, &QAction::triggered, this, [this] { openOnDemand(usersForm_); });
-    connect(ui_->MsgLog1, &QAction::triggered, this, [this] { openOnDemand(msgLogForm_); });
+            [this] { openOnDemand("TQuickMsgDialog"); });
+    connect(ui_->BitBtn5, &QPushButton::clicked, this, [this] { openOnDemand("TSchedule"); });
+    connect(ui_->Usuarios1, &QAction::triggered, this, [this] { openOnDemand("TUsersForm"); });
+    connect(ui_->MsgLog1, &QAction::triggered, this, [this] { openOnDemand("TMsgLogF"); });
     connect(ui_->CompaiasBeepers1, &QAction::triggered, this,
-            [this] { openOnDemand(pagerCompForm_); });
-    connect(ui_->Groups1, &QAction::triggered, this, [this] { openOnDemand(groupsForm_); });
-    connect(ui_->QuickMsg1, &QAction::triggered, this, [this] { openOnDemand(quickMsgForm_); });
-    connect(ui_->About1, &QAction::triggered, this, [this] { openOnDemand(aboutBox_); });
+            [this] { openOnDemand("TPagerCompForm"); });
+    connect(ui_->Groups1, &QAction::triggered, this, [this] { openOnDemand("TGroupsF"); });
+    connect(ui_->QuickMsg1, &QAction::triggered, this, [this] { openOnDemand("TQuickMsgF"); });
+    connect(ui_->About1, &QAction::triggered, this, [this] { openOnDemand("TAboutBox"); });
     connect(ui_->Setup1, &QAction::triggered, this, &TMainForm::Setup1Click);
     connect(ui_->ReIndex1, &QAction::triggered, this, &TMainForm::ReIndex1Click);
     connect(ui_->Help2, &QAction::triggered, this, &TMainForm::Help2Click);
@@ -170,12 +159,10 @@ void TMainForm::connectMenu()
 
 void TMainForm::FormCreate()
 {
-    for (OnDemandWindow *entry : {&usersForm_, &pagerCompForm_, &msgLogForm_, &groupsForm_,
-                                  &quickMsgForm_, &quickMsgDialog_, &scheduleForm_, &aboutBox_})
-        entry->created = false;
+    // The windows made on first use start uncreated: the registry makes none before it is asked.
     StartupComPort = tellwave::config::StartupComPort();
-    env_->setDeleted(true);
-    if (const tellwave::data::StepOutcome outcome = tellwave::data::CreateDatabase(*this);
+    context_.env->setDeleted(true);
+    if (const tellwave::data::StepOutcome outcome = tellwave::data::CreateDatabase(*context_.data);
         !outcome.ready()) {
         if (outcome.kind == tellwave::data::StepOutcome::Kind::IndexBlocked)
             showNotice(outcome.message);
@@ -205,78 +192,19 @@ void TMainForm::ClearDetectionState()
     DetectFound = false;
 }
 
-db::TwwTable *TMainForm::tableOf(TableId table)
-{
-    switch (table) {
-    case TableId::Users:
-        return &BusersT;
-    case TableId::Services:
-        return &PagerCompT;
-    case TableId::Modems:
-        return &ModemsT;
-    case TableId::MsgLog:
-        return &MsgLogT;
-    case TableId::SchedMsg:
-        return &SchedMsgT;
-    case TableId::Groups:
-        return &GroupsT;
-    case TableId::QuickMsg:
-        return &QuickMsgT;
-    }
-    return nullptr;
-}
-
-void TMainForm::closeTable(TableId table)
-{
-    tableOf(table)->close();
-}
-
-xbase::Status TMainForm::openTable(TableId table)
-{
-    // The data set raises its refusal through the environment; catch it here so that the caller
-    // shows it once, then hand errors back to the application's box.
-    QString refusal;
-    env_->setErrorHandler([&refusal](const QString &message) { refusal = message; });
-    const bool opened = tableOf(table)->open();
-    env_->setErrorHandler(db::ApplicationErrorBox(*boxes_));
-    if (opened)
-        return xbase::Status::ok();
-    return xbase::Status::error(refusal.toStdString());
-}
-
 void TMainForm::showNotice(const QString &text)
 {
-    ShowNotice(*boxes_, text);
-}
-
-void TMainForm::setSystemForm(TSystemForm *systemForm)
-{
-    systemForm_ = systemForm;
+    ShowNotice(*context_.boxes, text);
 }
 
 QWidget *TMainForm::createdWindow(const QString &className) const
 {
-    for (const OnDemandWindow *entry :
-         {&usersForm_, &pagerCompForm_, &msgLogForm_, &groupsForm_, &quickMsgForm_,
-          &quickMsgDialog_, &scheduleForm_, &aboutBox_})
-        if (className == QLatin1String(entry->className))
-            return entry->created ? entry->window.data() : nullptr;
-    return nullptr;
+    return context_.windows->window(className);
 }
 
-void TMainForm::openOnDemand(OnDemandWindow &entry)
+void TMainForm::openOnDemand(const char *className)
 {
-    if (!entry.created || entry.window.isNull()) {
-        if (&entry == &aboutBox_)
-            entry.window = new AboutBox(this);
-        else
-            entry.window = new PlaceholderWindow(QLatin1String(entry.className),
-                                                 QLatin1String(entry.caption), this);
-        entry.created = true;
-    }
-    entry.window->show();
-    entry.window->raise();
-    entry.window->activateWindow();
+    context_.windows->open(QLatin1String(className));
 }
 
 bool TMainForm::event(QEvent *event)
@@ -381,22 +309,18 @@ void TMainForm::BitBtn4Click()
 
 void TMainForm::Setup1Click()
 {
-    if (systemForm_.isNull())
-        return;
-    systemForm_->show();
-    systemForm_->raise();
-    systemForm_->activateWindow();
+    openOnDemand("TSystemForm");
 }
 
 void TMainForm::ReIndex1Click()
 {
-    tellwave::data::ReIndexAll(*this);
+    tellwave::data::ReIndexAll(*context_.data);
 }
 
 void TMainForm::Help2Click()
 {
-    help_->showContents();
-    help_->showTopic(tellwave::helptopic::Contents);
+    context_.help->showContents();
+    context_.help->showTopic(tellwave::helptopic::Contents);
 }
 
 void TMainForm::Timer1Timer()

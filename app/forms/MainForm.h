@@ -7,7 +7,7 @@
 // GroupsT, not the texts of the boxes; the service is re-sought only when the window becomes
 // active and when the text of the user box or the group box changes.
 
-#include "app/data/DatabaseHost.h"
+#include "app/forms/WindowContext.h"
 #include "app/send/Clock.h"
 #include "app/send/SendFlags.h"
 #include "app/send/SendInput.h"
@@ -17,7 +17,6 @@
 
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -26,43 +25,22 @@ namespace Ui
 class TMainForm;
 }
 
-namespace db
-{
-class BoxService;
-class TApolloEnv;
-} // namespace db
-
-namespace twhelp
-{
-class HelpViewer;
-}
-
 class QLabel;
 class QTimer;
-class TSystemForm;
 class StatusMemoModel;
 
-class TMainForm : public QMainWindow, public tellwave::data::DatabaseHost
+class TMainForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    struct Services {
-        db::TApolloEnv &env;
-        db::BoxService &boxes;
-        twhelp::HelpViewer &help;
-        Clock clock; // empty: the system clock
-    };
-
     // Runs FormCreate: when the tables cannot be made ready the reason has been shown and
-    // startupFailed() is true; the program then ends without showing the window.
-    explicit TMainForm(const Services &services, QWidget *parent = nullptr);
+    // startupFailed() is true; the program then ends without showing the window. The window is
+    // the context's main window while it exists; its views are the context's data sets. Every
+    // send reads the configuration from the context's configuration window.
+    explicit TMainForm(WindowContext &context, QWidget *parent = nullptr);
     ~TMainForm() override;
 
     bool startupFailed() const { return startupFailed_; }
-
-    // The configuration window, created after this one: shown by System / Setup, and every send
-    // reads the configuration from its controls.
-    void setSystemForm(TSystemForm *systemForm);
 
     // Start-up enables it once the windows made at start exist.
     QTimer *Timer1() const { return timer1_; }
@@ -72,29 +50,26 @@ public:
     // The send routine of Send Mesg.
     void SpeedButton1Click();
 
-    // tellwave::data::DatabaseHost
-    void closeTable(tellwave::data::TableId table) override;
-    xbase::Status openTable(tellwave::data::TableId table) override;
-    void showNotice(const QString &text) override;
+    void showNotice(const QString &text);
 
     // SendBusy, ScheduledSendActive and ScheduledSendSucceeded, shared with the scheduler.
     SendFlags flags;
 
-    // Data views of the window.
-    db::TwwTable BusersT;
-    db::TwwTable PagerCompT;
-    db::TwwTable GroupsT;
-    db::TwwTable MsgLogT;
-    db::TwwTable SchedMsgT;
-    db::TwwTable ModemsT;
-    db::TwwTable QuickMsgT;
-    db::TwwDataSource BusersS;
-    db::TwwDataSource PagerCompS;
-    db::TwwDataSource GroupsS;
-    db::TwwDataSource SchedMsgS;
-    db::TApollo BusersApollo;
-    db::TApollo PagerCompApollo;
-    db::TApollo GroupsApollo;
+    // Data views of the window: the program's data sets (ProgramDataSets).
+    db::TwwTable &BusersT;
+    db::TwwTable &PagerCompT;
+    db::TwwTable &GroupsT;
+    db::TwwTable &MsgLogT;
+    db::TwwTable &SchedMsgT;
+    db::TwwTable &ModemsT;
+    db::TwwTable &QuickMsgT;
+    db::TwwDataSource &BusersS;
+    db::TwwDataSource &PagerCompS;
+    db::TwwDataSource &GroupsS;
+    db::TwwDataSource &SchedMsgS;
+    db::TApollo &BusersApollo;
+    db::TApollo &PagerCompApollo;
+    db::TApollo &GroupsApollo;
 
     Ui::TMainForm *ui() const { return ui_; }
     // The window opened on first use for `className` ("TUsersForm", ...), null before.
@@ -105,14 +80,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct OnDemandWindow {
-        OnDemandWindow(const char *name, const char *title) : className(name), caption(title) {}
-        const char *className;
-        const char *caption;
-        bool created = false;
-        QPointer<QWidget> window;
-    };
-
     void FormCreate();
     void FormActivate();
     void wwDBLookupCombo1Change();
@@ -127,25 +94,21 @@ private:
     void ReIndex1Click();
     void Help2Click();
     void Timer1Timer();
-    void openOnDemand(OnDemandWindow &entry);
+    void openOnDemand(const char *className);
     void connectMenu();
     void setUpDataViews();
     void ClearDetectionState();
 
-    db::TwwTable *tableOf(tellwave::data::TableId table);
     // The current record's value of a field, empty when the table has no such field.
     static QString fieldText(const db::TwwTable &table, const char *name);
     QDateTime now() const;
     // The configuration as the configuration window's controls hold it now.
     SendConfiguration configurationNow() const;
 
+    WindowContext &context_;
     Ui::TMainForm *ui_;
-    db::TApolloEnv *env_;
-    db::BoxService *boxes_;
-    twhelp::HelpViewer *help_;
     Clock clock_;
     QTimer *timer1_;
-    QPointer<TSystemForm> systemForm_;
     bool startupFailed_ = false;
     std::unique_ptr<StatusMemoModel> statusMemo_;
     QString StartupComPort;
@@ -156,13 +119,4 @@ private:
     qint64 DetectDeadline = 0;
     bool DetectFound = false;
     QString DetectAnswer;
-
-    OnDemandWindow usersForm_{"TUsersForm", "Users"};
-    OnDemandWindow pagerCompForm_{"TPagerCompForm", "Paging Services"};
-    OnDemandWindow msgLogForm_{"TMsgLogF", "Message Log"};
-    OnDemandWindow groupsForm_{"TGroupsF", "Groups"};
-    OnDemandWindow quickMsgForm_{"TQuickMsgF", "Quick Messages"};
-    OnDemandWindow quickMsgDialog_{"TQuickMsgDialog", "Quick Messages"};
-    OnDemandWindow scheduleForm_{"TSchedule", "Send Later"};
-    OnDemandWindow aboutBox_{"TAboutBox", "About Tellwave"};
 };

@@ -1,16 +1,12 @@
-// The main window's send routine and status memo: what the window reads and shows around the
-// request building, retries and wording of app/send.
+// The main window's send and status memo: the window gathers what the send routine of app/send
+// reads, does what it asks, and restores itself once a send has ended.
 
 #include "app/data/TableLayouts.h"
 #include "app/forms/DebugMode.h"
 #include "app/forms/MainForm.h"
 #include "app/forms/SystemForm.h"
-#include "app/send/BuildRequest.h"
-#include "app/send/MessageLogTexts.h"
 #include "app/send/PageCall.h"
-#include "app/send/RequestRules.h"
-#include "app/send/SendBusyGuard.h"
-#include "app/send/SingleUserSend.h"
+#include "app/send/SendRoutine.h"
 #include "app/send/StatusMemoModel.h"
 #include "ui_MainForm.h"
 
@@ -29,25 +25,64 @@ bool setFieldValue(db::TwwTable &table, const char *name, const QString &value)
     return field != nullptr && field->setAsString(value);
 }
 
-const QString GroupSendNotAvailable =
-    QStringLiteral("Group messages cannot be sent yet: not available in this version.");
-const QString NumericPageNotAvailable =
-    QStringLiteral("Numeric-only pages cannot be sent yet: not available in this version.");
+// What the send routine asks of the main window.
+class MainFormSendSteps : public SendSteps
+{
+public:
+    explicit MainFormSendSteps(TMainForm &form) : form_(form) {}
+
+    bool seekUser(const QString &userName) override
+    {
+        return form_.BusersApollo.seek(userName) != 0;
+    }
+    void showNotice(const QString &text) override { form_.showNotice(text); }
+    void showStatus(const QString &text) override { form_.Show_Status(text); }
+    void showSending() override
+    {
+        form_.ui()->Sending->show();
+        // A started send leaves the whole message selected.
+        form_.ui()->message1->selectAll();
+    }
+    void hideSending() override { form_.ui()->Sending->hide(); }
+    bool writeMessageLog(const MessageLogTexts &record) override
+    {
+        db::TwwTable &log = form_.MsgLogT;
+        if (!log.append())
+            return false;
+        setFieldValue(log, FieldName::DDATE, record.ddate);
+        setFieldValue(log, FieldName::DTIME, record.dtime);
+        setFieldValue(log, FieldName::USERNAME, record.username);
+        form_.ui()->message1->selectAll();
+        form_.ui()->message1->copy();
+        setFieldValue(log, FieldName::MSG, record.msg.join(QStringLiteral("\r\n")));
+        if (!log.post()) {
+            log.cancel();
+            return false;
+        }
+        return true;
+    }
+    std::int16_t callLibrary(PageRequest &request) override { return CallKestrelPage(request); }
+
+private:
+    TMainForm &form_;
+};
 
 } // namespace
 
 SendConfiguration TMainForm::configurationNow() const
 {
     SendConfiguration config;
-    if (systemForm_.isNull())
+    const TSystemForm *systemForm = context_.systemForm;
+    if (systemForm == nullptr)
         return config;
-    config.comport = systemForm_->comPort();
-    config.modemInit = systemForm_->modemInit();
-    config.pulseDial = systemForm_->pulseDial();
-    config.outsideLine = systemForm_->outsideLine();
-    config.deliveryRetries = systemForm_->deliveryRetries();
-    config.yourName = systemForm_->yourName();
-    config.compName = systemForm_->companyName();
+    config.comport = systemForm->comPort();
+    config.modemInit = systemForm->modemInit();
+    config.pulseDial = systemForm->pulseDial();
+    config.outsideLine = systemForm->outsideLine();
+    config.deliveryRetries = systemForm->deliveryRetries();
+    config.directMesgDelay = systemForm->directMesgDelay();
+    config.yourName = systemForm->yourName();
+    config.compName = systemForm->companyName();
     return config;
 }
 
@@ -77,28 +112,18 @@ void TMainForm::BitBtn6Click()
 
 void TMainForm::SpeedButton1Click()
 {
-    const SendBusyGuard busy(flags);
-    if (!busy.acquired())
-        return;
-    const bool groupMode = ui_->SendGroup->isChecked();
-
-    if (!groupMode) {
-        if (ui_->wwDBLookupCombo1->text().isEmpty()) {
-            showNotice(SelectUserFirstNotice());
-            return;
-        }
-        const QString userName = fieldText(BusersT, FieldName::USERNAME);
-        if (BusersApollo.seek(userName) == 0) {
-            Show_Status(UserNotFoundStatusText(userName));
-            return;
-        }
-    }
-
-    SendInput input;
+    SendState state;
+    state.groupMode = ui_->SendGroup->isChecked();
+    state.userBoxText = ui_->wwDBLookupCombo1->text();
+    state.userName = fieldText(BusersT, FieldName::USERNAME);
+    state.groupName = fieldText(GroupsT, FieldName::GROUP);
+    state.messageLog = ui_->messagelog->isChecked();
+    state.clock = clock_;
+    state.separators = SystemDateTimeSeparators();
+    SendInput &input = state.input;
     const QRect frame = frameGeometry();
     const QRect box = ui_->message1->geometry();
     input.placement = {frame.top(), frame.left(), box.top(), box.left()};
-    ui_->Sending->show();
     input.config = configurationNow();
     input.service = {fieldText(PagerCompT, FieldName::HOST_TEL),
                      fieldText(PagerCompT, FieldName::HOST_SPEED),
@@ -106,43 +131,11 @@ void TMainForm::SpeedButton1Click()
                      fieldText(PagerCompT, FieldName::HOST_PASSW)};
     input.pagerId = fieldText(BusersT, FieldName::PAGER_ID);
     input.debugMode = IsDebugMode();
-    ui_->message1->selectAll();
     input.messageLines = ui_->message1->displayLines();
-    PageRequest request = BuildSendRequest(input);
-    const int retryCount = RetryCount(input.config.deliveryRetries);
 
-    if (ui_->messagelog->isChecked()) {
-        const MessageLogTexts log = MakeMessageLogTexts(
-            now(), SystemDateTimeSeparators(), groupMode, fieldText(BusersT, FieldName::USERNAME),
-            fieldText(GroupsT, FieldName::GROUP), input.messageLines);
-        // A refused append or post has shown its error; like any failing step it ends the send
-        // before the library is called.
-        if (!MsgLogT.append())
-            return;
-        setFieldValue(MsgLogT, FieldName::DDATE, log.ddate);
-        setFieldValue(MsgLogT, FieldName::DTIME, log.dtime);
-        setFieldValue(MsgLogT, FieldName::USERNAME, log.username);
-        ui_->message1->selectAll();
-        ui_->message1->copy();
-        setFieldValue(MsgLogT, FieldName::MSG, log.msg.join(QStringLiteral("\r\n")));
-        if (!MsgLogT.post()) {
-            MsgLogT.cancel();
-            return;
-        }
-    }
-
-    if (groupMode) {
-        // The group path: one session per paging service of the members.
-        Show_Status(GroupSendNotAvailable);
-    } else if (request.isNumericOnly()) {
-        // The numeric-only page: the pager's own number and the message's digits.
-        Show_Status(NumericPageNotAvailable);
-    } else {
-        const QString status = SendSingleUser(request, retryCount, CallKestrelPage,
-                                              [this](const QString &text) { showNotice(text); });
-        Show_Status(status);
-    }
-
+    MainFormSendSteps steps(*this);
+    if (RunSend(state, flags, steps) != SendEnd::Ended)
+        return;
     if (isMinimized())
         showNormal();
     // The mode switch runs only when this changes the box, as a click would: after a group

@@ -4,8 +4,10 @@
 #include "app/config/ProfileAccess.h"
 #include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
+#include "app/forms/FormChrome.h"
+#include "app/forms/KeyPreview.h"
 #include "app/forms/LookupKeyRule.h"
-#include "app/forms/TDBEditr.h"
+#include "app/forms/WindowRegistry.h"
 #include "app/help/HelpTopics.h"
 #include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TApolloEnv.h"
@@ -18,10 +20,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMenuBar>
-#include <QScreen>
 
 using namespace tellwave;
 
@@ -56,16 +55,13 @@ bool leavesForAnotherControl(const QFocusEvent &focus)
 
 } // namespace
 
-TSystemForm::TSystemForm(const Services &services, QWidget *parent)
-    : QMainWindow(parent), ModemLookT(services.env), ui_(new Ui::TSystemForm),
-      boxes_(&services.boxes), help_(&services.help), ModemLookApollo(&ModemLookS)
+TSystemForm::TSystemForm(WindowContext &context, QWidget *parent)
+    : QMainWindow(parent), ModemLookT(*context.env), context_(context), ui_(new Ui::TSystemForm),
+      ModemLookApollo(&ModemLookS)
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(ClientWidth, ClientHeight + ui_->MainMenu1->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
+    context_.systemForm = this;
 
     const data::TableLayout &modems = data::layoutOf(data::TableId::Modems);
     ModemLookT.setTableName(QLatin1String(modems.tableFile));
@@ -107,23 +103,24 @@ TSystemForm::TSystemForm(const Services &services, QWidget *parent)
     connect(ui_->Help1, &QAction::triggered, this, &TSystemForm::Help1Click);
     connect(ui_->Exit1, &QAction::triggered, this, &TSystemForm::Exit1Click);
 
-    // The window sees every key before its controls do.
-    for (QWidget *child : findChildren<QWidget *>())
-        child->installEventFilter(this);
-
-    modemWindowFactory_ = [](TSystemForm &owner) -> QWidget * {
-        auto *window = new QWidget(&owner, Qt::Window);
-        window->setObjectName(QStringLiteral("TModInitForm"));
-        window->setWindowTitle(QStringLiteral("Modem Initialization Strings"));
-        return window;
-    };
+    InstallKeyPreview(*this, [this](QChar key) { return FormKeyPress(key); });
+    for (QWidget *field : {ui_->DeliveryRetries, ui_->DirectMesgDelay})
+        field->installEventFilter(this);
 
     FormCreate();
 }
 
 TSystemForm::~TSystemForm()
 {
+    if (context_.systemForm == this)
+        context_.systemForm = nullptr;
     delete ui_;
+}
+
+QWidget *TSystemForm::modemWindow() const
+{
+    return context_.windows != nullptr ? context_.windows->window(QStringLiteral("TModInitForm"))
+                                       : nullptr;
 }
 
 std::array<QLineEdit *, 15> TSystemForm::heldEdits() const
@@ -228,7 +225,7 @@ bool TSystemForm::writeInOrder(const std::vector<KeyValue> &values)
     for (const auto &[key, value] : values) {
         const auto written = config::writeProfileKey(key, value);
         if (!written) {
-            db::ApplicationErrorBox{*boxes_}(written.message);
+            db::ApplicationErrorBox{*context_.boxes}(written.message);
             return false;
         }
     }
@@ -251,7 +248,6 @@ bool TSystemForm::positionOnModel(const QString &name)
 
 void TSystemForm::FormCreate()
 {
-    modInitFormCreated_ = false;
     ReadPagerIni();
 }
 
@@ -293,18 +289,13 @@ void TSystemForm::SaveConfiguration1Click()
 
 void TSystemForm::ModemInitialization1Click()
 {
-    if (!modInitFormCreated_ || modInitForm_.isNull()) {
-        modInitForm_ = modemWindowFactory_(*this);
-        modInitFormCreated_ = true;
-    }
-    modInitForm_->show();
-    modInitForm_->raise();
-    modInitForm_->activateWindow();
+    // Created on first use and kept, like every window the registry opens.
+    context_.windows->open(QStringLiteral("TModInitForm"));
 }
 
 void TSystemForm::Help1Click()
 {
-    help_->showTopic(QString(helptopic::SystemSetup));
+    context_.help->showTopic(QString(helptopic::SystemSetup));
 }
 
 void TSystemForm::Exit1Click()
@@ -314,12 +305,7 @@ void TSystemForm::Exit1Click()
 
 bool TSystemForm::FormKeyPress(QChar key)
 {
-    if (key != QChar(u'\r'))
-        return false;
-    // Moved after the key has been handled, as a posted next-control message would be.
-    QMetaObject::invokeMethod(
-        this, [this] { focusNextChild(); }, Qt::QueuedConnection);
-    return true;
+    return EnterAsTab(*this, key);
 }
 
 void TSystemForm::DModemModelCloseUp()
@@ -383,20 +369,12 @@ bool TSystemForm::event(QEvent *event)
 
 bool TSystemForm::eventFilter(QObject *watched, QEvent *event)
 {
-    auto *widget = qobject_cast<QWidget *>(watched);
-    // Lists that drop down are windows of their own and keep their Enter.
-    if (widget != nullptr && widget->window() == this) {
-        if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (IsCarriageReturnKey(*key) && FormKeyPress(QChar(u'\r')))
-                return true;
-        } else if (event->type() == QEvent::FocusOut &&
-                   leavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {
-            if (watched == ui_->DeliveryRetries)
-                DeliveryRetriesExit();
-            else if (watched == ui_->DirectMesgDelay)
-                DirectMesgDelayExit();
-        }
+    if (event->type() == QEvent::FocusOut &&
+        leavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {
+        if (watched == ui_->DeliveryRetries)
+            DeliveryRetriesExit();
+        else if (watched == ui_->DirectMesgDelay)
+            DirectMesgDelayExit();
     }
     return QMainWindow::eventFilter(watched, event);
 }

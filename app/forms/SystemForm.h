@@ -5,14 +5,13 @@
 // the controls again from "pager.ini"; every close, however it comes, writes them back.
 
 #include "app/config/ProfileKeys.h"
+#include "app/forms/WindowContext.h"
 #include "platform/db/TApollo.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <array>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,40 +20,16 @@ namespace Ui
 class TSystemForm;
 }
 
-namespace db
-{
-class BoxService;
-class TApolloEnv;
-} // namespace db
-
-namespace twhelp
-{
-class HelpViewer;
-}
-
 class QLineEdit;
 
 class TSystemForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Makes the modem models window on its first use; by default a stand-in window.
-    using ModemWindowFactory = std::function<QWidget *(TSystemForm &owner)>;
-
-    struct Services {
-        db::TApolloEnv &env;
-        db::BoxService &boxes;
-        twhelp::HelpViewer &help;
-    };
-
-    // Runs FormCreate, so the configuration is loaded before the window is first shown.
-    explicit TSystemForm(const Services &services, QWidget *parent = nullptr);
+    // Runs FormCreate, so the configuration is loaded before the window is first shown. The
+    // window is the context's configuration window while it exists.
+    explicit TSystemForm(WindowContext &context, QWidget *parent = nullptr);
     ~TSystemForm() override;
-
-    void setModemWindowFactory(ModemWindowFactory factory)
-    {
-        modemWindowFactory_ = std::move(factory);
-    }
 
     // The configuration as the controls hold it now.
     QString comPort() const;
@@ -77,8 +52,8 @@ public:
     bool SavePagerIni();
     bool SaveModemModel();
 
-    // The modem models window once the menu has made it, null before.
-    QWidget *modemWindow() const { return modInitForm_; }
+    // The modem models window ("TModInitForm") once the menu has made it, null before.
+    QWidget *modemWindow() const;
 
     // The lookup data set of the model box, open from activation to close.
     db::TwwTable ModemLookT;
@@ -100,7 +75,7 @@ private:
     void ModemInitialization1Click();
     void Help1Click();
     void Exit1Click();
-    // True when the key was Enter, which then moves the focus on.
+    // Enter as Tab; true when the key was Enter, which then moves the focus on.
     bool FormKeyPress(QChar key);
     void DModemModelCloseUp();
     void DModemModelKeyPress(QChar &key);
@@ -117,14 +92,10 @@ private:
     // which is the check box.
     std::array<QLineEdit *, 15> heldEdits() const;
 
+    WindowContext &context_;
     Ui::TSystemForm *ui_;
-    db::BoxService *boxes_;
-    twhelp::HelpViewer *help_;
     db::TwwDataSource ModemLookS;
     db::TApollo ModemLookApollo;
-    ModemWindowFactory modemWindowFactory_;
-    bool modInitFormCreated_ = false;
-    QPointer<QWidget> modInitForm_;
     // The window lost its activation to a modal box or to another program, not to one of ours.
     bool returnsFromOutside_ = false;
     bool operatorCloses_ = false;

@@ -1,12 +1,8 @@
 #include "TDBEditr.h"
 
-#include <QKeyEvent>
+#include "app/forms/KeyPreview.h"
 
-bool IsCarriageReturnKey(const QKeyEvent &key)
-{
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-}
+#include <QKeyEvent>
 
 TDBEditr::TDBEditr(QWidget *parent) : db::TDBEdit(parent) {}
 

@@ -6,10 +6,6 @@
 
 class QKeyEvent;
 
-// Whether the key types a carriage return: Enter or Return, alone or with Shift. With Ctrl it
-// types a line feed, and with Alt it is a menu key, so neither counts.
-bool IsCarriageReturnKey(const QKeyEvent &key);
-
 class TDBEditr : public db::TDBEdit
 {
     Q_OBJECT

@@ -11,6 +11,7 @@ struct SendConfiguration {
     bool pulseDial = false;
     QString outsideLine;
     QString deliveryRetries;
+    QString directMesgDelay;
     QString yourName;
     QString compName;
 };

@@ -2,6 +2,7 @@
 // hidden shortcuts and the Enter-as-Tab edit.
 
 #include "app/forms/HiddenShortcut.h"
+#include "app/forms/KeyPreview.h"
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/NavigateByKey.h"
@@ -22,32 +23,6 @@ namespace
 {
 
 using Fixture = PeopleFixture;
-
-// A window that sees every key first and turns Enter into Tab, as the configuration window does.
-class EnterAsTabWindow : public QWidget
-{
-protected:
-    bool event(QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(e);
-            if (key->key() == Qt::Key_Return) {
-                focusNextChild();
-                return true;
-            }
-        }
-        return QWidget::event(e);
-    }
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_Return)
-            return event(e);
-        return QWidget::eventFilter(watched, e);
-    }
-
-public:
-    void watch(QWidget *w) { w->installEventFilter(this); }
-};
 
 void showActive(QWidget &window)
 {
@@ -275,19 +250,21 @@ private slots:
 
     void insideAnEnterAsTabWindowTheFocusMovesByOne()
     {
-        EnterAsTabWindow window;
+        // The window turns Enter into Tab for every control, as the configuration window does.
+        QWidget window;
         new QVBoxLayout(&window);
         auto *edit = new TDBEditr;
         auto *second = new QLineEdit;
         auto *third = new QLineEdit;
         for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(second),
-                           static_cast<QWidget *>(third)}) {
+                           static_cast<QWidget *>(third)})
             window.layout()->addWidget(w);
-            window.watch(w);
-        }
+        InstallKeyPreview(window, [&window](QChar key) { return EnterAsTab(window, key); });
         showActive(window);
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), second);
+        QTest::qWait(20);
         QCOMPARE(QApplication::focusWidget(), second);
     }
 };

@@ -2,15 +2,12 @@
 // modems table in a temporary working directory.
 
 #include "../data/DataTestSupport.h"
+#include "WindowFixture.h"
 #include "app/data/CreateDatabase.h"
 #include "app/data/TableLayouts.h"
 #include "app/forms/SystemForm.h"
 #include "app/help/HelpFile.h"
-#include "platform/db/ApplicationErrorBox.h"
-#include "platform/db/ScriptedBoxService.h"
-#include "platform/db/TApolloEnv.h"
 #include "platform/db/TwwDBLookupCombo.h"
-#include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
 
 #include <QAbstractItemView>
@@ -22,17 +19,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 using namespace tellwave;
-using data::test::ScratchDirectory;
 
 namespace
 {
 
-QString iniPath(const QTemporaryDir &windir)
+QString iniPath(const test::ScratchWindowsDirectory &windir)
 {
     return windir.filePath(QStringLiteral("pager.ini"));
 }
@@ -122,32 +117,23 @@ private:
     std::unique_ptr<TSystemForm> makeForm();
     void showActive(QWidget &window);
 
-    std::unique_ptr<ScratchDirectory> work_;
-    std::unique_ptr<QTemporaryDir> windir_;
-    db::TApolloEnv env_;
-    db::ScriptedBoxService boxes_;
-    twhelp::HelpViewer help_;
+    // Scratch working and Windows directories, scripted boxes; no main window.
+    std::unique_ptr<WindowFixture> fixture_;
 };
 
 void TestSystemForm::init()
 {
-    work_ = std::make_unique<ScratchDirectory>();
-    windir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(work_->isValid() && windir_->isValid());
-    qputenv("TELLWAVE_WINDIR", windir_->path().toLocal8Bit());
-    boxes_.clear();
-    env_.setErrorHandler(db::ApplicationErrorBox(boxes_));
+    fixture_ = std::make_unique<WindowFixture>();
 }
 
 void TestSystemForm::cleanup()
 {
-    windir_.reset();
-    work_.reset();
+    fixture_.reset();
 }
 
 std::unique_ptr<TSystemForm> TestSystemForm::makeForm()
 {
-    return std::make_unique<TSystemForm>(TSystemForm::Services{env_, boxes_, help_});
+    return std::make_unique<TSystemForm>(fixture_->context());
 }
 
 void TestSystemForm::showActive(QWidget &window)
@@ -178,18 +164,19 @@ void TestSystemForm::withoutProfileShowsDefaultsAndCloseWritesEveryKey()
     QCOMPARE(form->deliveryRetries(), QStringLiteral("3"));
     QCOMPARE(form->directMesgDelay(), QStringLiteral("10"));
     QVERIFY(!form->pulseDial());
-    QVERIFY(!QFile::exists(iniPath(*windir_)));
+    QVERIFY(!QFile::exists(iniPath(fixture_->windowsDir)));
 
     form->close();
-    QCOMPARE(readFile(iniPath(*windir_)), AllDefaults);
-    QCOMPARE(boxes_.shown().size(), 0);
+    QCOMPARE(readFile(iniPath(fixture_->windowsDir)), AllDefaults);
+    QCOMPARE(fixture_->boxes.shown().size(), 0);
 }
 
 void TestSystemForm::storedTextsLoadUncheckedAndForeignKeysSurviveSaves()
 {
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nSendMessages=0\nPulseDial=yes\n"
-                                         "DeliveryRetries=0\nDirectMesgDelay=abc\n"
-                                         "DetectedComPort=1\n[UserInfo]\nYourName=  Ann  \n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir),
+                      "[System]\nSendMessages=0\nPulseDial=yes\n"
+                      "DeliveryRetries=0\nDirectMesgDelay=abc\n"
+                      "DetectedComPort=1\n[UserInfo]\nYourName=  Ann  \n"));
     auto form = makeForm();
     // Loaded as stored: the field rules wait until the operator leaves a field.
     QVERIFY(!form->pulseDial());
@@ -201,16 +188,16 @@ void TestSystemForm::storedTextsLoadUncheckedAndForeignKeysSurviveSaves()
     control<QAction>(*form, "SaveConfiguration1")->trigger();
     showActive(*form);
     form->close();
-    const QByteArray ini = readFile(iniPath(*windir_));
+    const QByteArray ini = readFile(iniPath(fixture_->windowsDir));
     QVERIFY(ini.startsWith("[System]\nSendMessages=0\nPulseDial=0\n"));
     QVERIFY(ini.contains("\nDetectedComPort=1\n"));
     QVERIFY(ini.contains("\nDeliveryRetries=0\n"));
 
     // Any other stored text is tone dialling too; only exactly "1" is pulse.
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nPulseDial=1\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir), "[System]\nPulseDial=1\n"));
     form->ReadPagerIni();
     QVERIFY(form->pulseDial());
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nPulseDial=11\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir), "[System]\nPulseDial=11\n"));
     form->ReadPagerIni();
     QVERIFY(!form->pulseDial());
 }
@@ -266,7 +253,7 @@ void TestSystemForm::fieldRulesApplyOnLeavingTheField()
     QTest::keyClick(edit, Qt::Key_Tab);
     QVERIFY(!edit->hasFocus());
     QCOMPARE(edit->text(), left);
-    QCOMPARE(boxes_.shown().size(), 0);
+    QCOMPARE(fixture_->boxes.shown().size(), 0);
 }
 
 void TestSystemForm::everyWayOfClosingSaves_data()
@@ -302,7 +289,7 @@ void TestSystemForm::everyWayOfClosingSaves()
         form->findChild<QAction *>(way)->trigger();
 
     QCOMPARE(form->isVisible(), staysOpen);
-    QVERIFY(readFile(iniPath(*windir_)).contains("\nOutsideLine=9\n"));
+    QVERIFY(readFile(iniPath(fixture_->windowsDir)).contains("\nOutsideLine=9\n"));
     // Closing releases the modems table; staying open keeps it.
     QCOMPARE(form->ModemLookT.isActive(), staysOpen);
 }
@@ -313,10 +300,11 @@ void TestSystemForm::refusedWriteStopsTheSaveWithTheMessage()
     // A line break cannot stand in a profile entry, so the third key is refused.
     form->setModemInit(QStringLiteral("AT\nZ"));
     QVERIFY(!form->SavePagerIni());
-    QCOMPARE(boxes_.shown().size(), 1);
-    QCOMPARE(boxes_.shown().front().kind, db::BoxKind::Error);
-    QCOMPARE(boxes_.lastText(), QStringLiteral("Unable to write to pager.ini"));
-    QCOMPARE(readFile(iniPath(*windir_)), QByteArray("[System]\nComPort=\nModemModel=\n"));
+    QCOMPARE(fixture_->boxes.shown().size(), 1);
+    QCOMPARE(fixture_->boxes.shown().front().kind, db::BoxKind::Error);
+    QCOMPARE(fixture_->boxes.lastText(), QStringLiteral("Unable to write to pager.ini"));
+    QCOMPARE(readFile(iniPath(fixture_->windowsDir)),
+             QByteArray("[System]\nComPort=\nModemModel=\n"));
 }
 
 void TestSystemForm::refusedWriteKeepsTheWindowOpenOnTheOperatorsClose_data()
@@ -343,15 +331,15 @@ void TestSystemForm::refusedWriteKeepsTheWindowOpenOnTheOperatorsClose()
     control<QLineEdit>(*form, "outsideline")->setText(QStringLiteral("9"));
     form->setModemInit(QStringLiteral("AT\nZ"));
     closeThatWay(*form);
-    QCOMPARE(boxes_.shown().size(), 1);
-    QCOMPARE(boxes_.lastText(), QStringLiteral("Unable to write to pager.ini"));
+    QCOMPARE(fixture_->boxes.shown().size(), 1);
+    QCOMPARE(fixture_->boxes.lastText(), QStringLiteral("Unable to write to pager.ini"));
     QVERIFY(form->isVisible());
     QCOMPARE(control<QLineEdit>(*form, "outsideline")->text(), QStringLiteral("9"));
 
     form->setModemInit(QStringLiteral("ATZ"));
     closeThatWay(*form);
     QVERIFY(!form->isVisible());
-    QVERIFY(readFile(iniPath(*windir_)).contains("\nOutsideLine=9\n"));
+    QVERIFY(readFile(iniPath(fixture_->windowsDir)).contains("\nOutsideLine=9\n"));
 
     // The end of the run closes it even when the save is refused.
     showActive(*form);
@@ -365,8 +353,8 @@ void TestSystemForm::pickingAModelWritesBothKeysAtOnceAndLeavesTheTable()
     QVERIFY(makeModemsTable({{"US Robotics Sportster", "AT&F~ATE0"},
                              {"Hayes Optima", "ATZ~"},
                              {"Hayes Accura", "AT&F1~"}}));
-    QVERIFY(
-        writeFile(iniPath(*windir_), "[System]\nModemModel=Hayes Optima\nModemInitString=OLD\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir),
+                      "[System]\nModemModel=Hayes Optima\nModemInitString=OLD\n"));
     const QStringList tableFiles = data::test::tableFiles(data::layoutOf(data::TableId::Modems));
     const auto before = data::test::snapshot(tableFiles);
 
@@ -388,7 +376,7 @@ void TestSystemForm::pickingAModelWritesBothKeysAtOnceAndLeavesTheTable()
     QTRY_COMPARE(form->modemModel(), QStringLiteral("US Robotics Sportster"));
     QCOMPARE(form->modemInit(), QStringLiteral("AT&F~ATE0"));
     // In the file before any Save.
-    QByteArray ini = readFile(iniPath(*windir_));
+    QByteArray ini = readFile(iniPath(fixture_->windowsDir));
     QVERIFY(ini.contains("ModemModel=US Robotics Sportster\n"));
     QVERIFY(ini.contains("ModemInitString=AT&F~ATE0\n"));
     QVERIFY(!ini.contains("ComPort"));
@@ -400,7 +388,7 @@ void TestSystemForm::pickingAModelWritesBothKeysAtOnceAndLeavesTheTable()
     emit box->activated(0);
     box->hidePopup();
     QTRY_COMPARE(form->modemInit(), QStringLiteral("AT&F1~"));
-    QVERIFY(readFile(iniPath(*windir_)).contains("ModemInitString=AT&F1~\n"));
+    QVERIFY(readFile(iniPath(fixture_->windowsDir)).contains("ModemInitString=AT&F1~\n"));
 
     form->close();
     QCOMPARE(data::test::snapshot(tableFiles), before);
@@ -410,7 +398,8 @@ void TestSystemForm::unlistedModelIsShownAndKeptWhenTheListClosesUnpicked()
 {
     QVERIFY(makeModemsTable({{"Hayes Optima", "ATZ~"}, {"Hayes Optima 288", "ATZ4~"}}));
     // A stored name that is only the prefix of a listed one is not that model.
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nModemModel=Hayes\nModemInitString=ATX~\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir),
+                      "[System]\nModemModel=Hayes\nModemInitString=ATX~\n"));
     auto form = makeForm();
     showActive(*form);
     db::TwwDBLookupCombo *box = control<db::TwwDBLookupCombo>(*form, "DModemModel");
@@ -423,7 +412,7 @@ void TestSystemForm::unlistedModelIsShownAndKeptWhenTheListClosesUnpicked()
     QCOMPARE(form->modemInit(), QStringLiteral("ATX~"));
 
     // The second of two names that share a prefix is found by its whole name.
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nModemModel=Hayes Optima 288\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir), "[System]\nModemModel=Hayes Optima 288\n"));
     control<QLineEdit>(*form, "yourname")->setFocus();
     QWidget other;
     showActive(other);
@@ -434,7 +423,8 @@ void TestSystemForm::unlistedModelIsShownAndKeptWhenTheListClosesUnpicked()
 
     // A name longer than the field, stored by hand, is shown and kept like any unlisted one.
     const QString overlong = QStringLiteral("Hayes Optima 288 ") + QString(60, u'x');
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nModemModel=" + overlong.toLatin1() + "\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir),
+                      "[System]\nModemModel=" + overlong.toLatin1() + "\n"));
     showActive(other);
     showActive(*form);
     QCOMPARE(box->text(), overlong);
@@ -442,7 +432,7 @@ void TestSystemForm::unlistedModelIsShownAndKeptWhenTheListClosesUnpicked()
     box->hidePopup();
     QCoreApplication::processEvents();
     QCOMPARE(form->modemModel(), overlong);
-    QCOMPARE(boxes_.shown().size(), 0);
+    QCOMPARE(fixture_->boxes.shown().size(), 0);
 }
 
 void TestSystemForm::enterMovesOnAndTheModelBoxIsNoTabStop()
@@ -464,7 +454,7 @@ void TestSystemForm::enterMovesOnAndTheModelBoxIsNoTabStop()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     QTRY_VERIFY(control<QWidget>(*form, "BitBtn2")->hasFocus());
     QVERIFY(form->isVisible());
-    QVERIFY(!QFile::exists(iniPath(*windir_)));
+    QVERIFY(!QFile::exists(iniPath(fixture_->windowsDir)));
 
     // Tab skips the model box as well, and Enter types nothing into an edit.
     auto *outsideline = control<QLineEdit>(*form, "outsideline");
@@ -479,7 +469,7 @@ void TestSystemForm::enterMovesOnAndTheModelBoxIsNoTabStop()
 void TestSystemForm::activationReloadsUnsavedEdits()
 {
     QVERIFY(makeModemsTable({}));
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nOutsideLine=8\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir), "[System]\nOutsideLine=8\n"));
     auto form = makeForm();
     QWidget mainWindow;
     showActive(mainWindow);
@@ -509,28 +499,29 @@ void TestSystemForm::activationReloadsUnsavedEdits()
 
 void TestSystemForm::missingModemsTableIsReportedAndTheRestWorks()
 {
-    QVERIFY(writeFile(iniPath(*windir_), "[System]\nComPort=COM2\nModemModel=Hayes Optima\n"));
+    QVERIFY(writeFile(iniPath(fixture_->windowsDir),
+                      "[System]\nComPort=COM2\nModemModel=Hayes Optima\n"));
     auto form = makeForm();
     showActive(*form);
-    QCOMPARE(boxes_.shown().size(), 1);
-    QCOMPARE(boxes_.shown().front().kind, db::BoxKind::Error);
+    QCOMPARE(fixture_->boxes.shown().size(), 1);
+    QCOMPARE(fixture_->boxes.shown().front().kind, db::BoxKind::Error);
     QCOMPARE(form->comPort(), QStringLiteral("COM2"));
     QCOMPARE(control<db::TwwDBLookupCombo>(*form, "DModemModel")->text(),
              QStringLiteral("Hayes Optima"));
     form->close();
-    QVERIFY(readFile(iniPath(*windir_)).contains("ComPort=COM2\n"));
+    QVERIFY(readFile(iniPath(fixture_->windowsDir)).contains("ComPort=COM2\n"));
 }
 
 void TestSystemForm::menuOpensModemModelsWindowOnceAndHelp()
 {
-    help_.setHelpFile(tellwave::helpFilePath());
+    fixture_->help.setHelpFile(tellwave::helpFilePath());
     QVERIFY(makeModemsTable({}));
     auto form = makeForm();
     showActive(*form);
     int made = 0;
-    form->setModemWindowFactory([&made](TSystemForm &owner) {
+    fixture_->windows.add(QStringLiteral("TModInitForm"), [&made](WindowContext &, QWidget *) {
         ++made;
-        return new QWidget(&owner, Qt::Window);
+        return new QWidget(nullptr, Qt::Window);
     });
     QVERIFY(!form->modemWindow());
     QTest::keyClick(form.get(), Qt::Key_M, Qt::AltModifier);
@@ -543,8 +534,8 @@ void TestSystemForm::menuOpensModemModelsWindowOnceAndHelp()
     QCOMPARE(made, 1);
 
     QTest::keyClick(form.get(), Qt::Key_H, Qt::AltModifier);
-    QVERIFY(help_.window() && help_.window()->isVisible());
-    help_.quit();
+    QVERIFY(fixture_->help.window() && fixture_->help.window()->isVisible());
+    fixture_->help.quit();
 }
 
 QTEST_MAIN(TestSystemForm)

@@ -8,16 +8,6 @@
 namespace tellwave::data::test
 {
 
-ScratchDirectory::ScratchDirectory() : previous_(QDir::currentPath())
-{
-    entered_ = dir_.isValid() && QDir::setCurrent(dir_.path());
-}
-
-ScratchDirectory::~ScratchDirectory()
-{
-    QDir::setCurrent(previous_);
-}
-
 void RecordingHost::closeTable(TableId table)
 {
     calls << QStringLiteral("close ") + QString::fromLatin1(layoutOf(table).baseName);

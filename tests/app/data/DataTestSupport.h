@@ -2,6 +2,7 @@
 // Shared pieces of the table tests: a main window stand-in that really opens the tables shared,
 // a second process holding a table, and small file helpers.
 
+#include "ScratchDirectory.h"
 #include "app/data/DatabaseHost.h"
 #include "app/data/TableLayouts.h"
 #include "platform/xbase/Table.h"
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -20,19 +20,7 @@
 namespace tellwave::data::test
 {
 
-// A fresh, empty working directory for one test; the previous one is restored afterwards.
-class ScratchDirectory
-{
-public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    bool isValid() const { return entered_; }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-    bool entered_ = false;
-};
+using tellwave::test::ScratchDirectory;
 
 // Opens each table as the main window's data set would (shared, held until closed) and keeps a
 // transcript: "close busers", "open busers", "notice: TEXT".

@@ -1,46 +1,9 @@
 #include "MainFormFixture.h"
 
-#include "app/config/ProfileAccess.h"
-#include "app/help/HelpFile.h"
-#include "platform/db/ApplicationErrorBox.h"
 #include "ui_MainForm.h"
 
 #include <QCoreApplication>
 #include <QtTest>
-
-MainFormFixture::MainFormFixture()
-{
-    qputenv("TELLWAVE_WINDIR", windowsDir_.path().toLocal8Bit());
-    env.setErrorHandler(db::ApplicationErrorBox(boxes));
-    help.setHelpFile(tellwave::helpFilePath());
-}
-
-MainFormFixture::~MainFormFixture()
-{
-    close();
-}
-
-TMainForm &MainFormFixture::open()
-{
-    form_ = std::make_unique<TMainForm>(
-        TMainForm::Services{env, boxes, help, [this] { return clockTime; }});
-    if (!form_->startupFailed()) {
-        systemForm_ = std::make_unique<TSystemForm>(TSystemForm::Services{env, boxes, help});
-        form_->setSystemForm(systemForm_.get());
-    }
-    return *form_;
-}
-
-void MainFormFixture::close()
-{
-    systemForm_.reset();
-    form_.reset();
-}
-
-void MainFormFixture::setProfile(const tellwave::config::ProfileKey &key, const QString &value)
-{
-    QVERIFY(tellwave::config::writeProfileKey(key, value).ok);
-}
 
 namespace
 {
@@ -58,23 +21,23 @@ void appendThroughDataSet(db::TwwTable &table,
 
 void MainFormFixture::addUser(const QString &name, const QString &service, const QString &pagerId)
 {
-    appendThroughDataSet(form_->BusersT,
+    appendThroughDataSet(mainForm()->BusersT,
                          {{"USERNAME", name}, {"PAGERCOMP", service}, {"PAGER_ID", pagerId}});
 }
 
 void MainFormFixture::addService(const QString &name, const QString &tel, const QString &speed,
                                  int chars, const QString &password)
 {
-    appendThroughDataSet(form_->PagerCompT, {{"PAGERCOMP", name},
-                                             {"HOST_TEL", tel},
-                                             {"HOST_SPEED", speed},
-                                             {"HOST_CHARS", QString::number(chars)},
-                                             {"HOST_PASSW", password}});
+    appendThroughDataSet(mainForm()->PagerCompT, {{"PAGERCOMP", name},
+                                                  {"HOST_TEL", tel},
+                                                  {"HOST_SPEED", speed},
+                                                  {"HOST_CHARS", QString::number(chars)},
+                                                  {"HOST_PASSW", password}});
 }
 
 void MainFormFixture::addGroup(const QString &name)
 {
-    appendThroughDataSet(form_->GroupsT, {{"GROUP", name}});
+    appendThroughDataSet(mainForm()->GroupsT, {{"GROUP", name}});
 }
 
 void MainFormFixture::addDirectory()
@@ -89,7 +52,7 @@ void MainFormFixture::addDirectory()
 
 void MainFormFixture::chooseUser(const QString &name)
 {
-    db::TwwDBLookupCombo *box = form_->ui()->wwDBLookupCombo1;
+    db::TwwDBLookupCombo *box = mainForm()->ui()->wwDBLookupCombo1;
     box->refreshList();
     const int index = box->findText(name);
     QVERIFY2(index >= 0, qPrintable(name));

@@ -73,6 +73,7 @@ private slots:
     void rejectedPagerIdQuotesTheIds();
     void refusedBeforeTheRequest_data();
     void refusedBeforeTheRequest();
+    void refusedLogRecordEndsTheSendWithoutItsLabel();
     void debugModeLogsAndShowsPagerIds();
     void pathsStillToComeSayNotAvailable_data();
     void pathsStillToComeSayNotAvailable();
@@ -224,6 +225,24 @@ void MainFormSendTest::refusedBeforeTheRequest()
     QVERIFY(form.MsgLogT.isEmpty());
     QVERIFY(!form.flags.sendBusy);
     QVERIFY(form.ui()->Sending->isHidden());
+}
+
+void MainFormSendTest::refusedLogRecordEndsTheSendWithoutItsLabel()
+{
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+    form.MsgLogT.close();
+    s.f.boxes.clear();
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    QCOMPARE(record.calls, 0);
+    QCOMPARE(s.f.boxes.shown().size(), 1);
+    QCOMPARE(s.f.boxes.lastText(),
+             QStringLiteral("Cannot perform this operation on a closed dataset"));
+    QVERIFY(form.ui()->Sending->isHidden());
+    QVERIFY(!form.flags.sendBusy);
 }
 
 void MainFormSendTest::debugModeLogsAndShowsPagerIds()

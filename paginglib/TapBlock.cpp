@@ -21,9 +21,11 @@ constexpr char CR = 13;
 
 std::string TapChecksum(std::string_view framed)
 {
+    // The terminal adds up the 7-bit values: a 7-bit line delivers no more, and an 8-bit line's
+    // terminal drops the eighth bit before it sums.
     std::uint16_t sum = 0;
     for (char c : framed)
-        sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(c));
+        sum = static_cast<std::uint16_t>(sum + (static_cast<unsigned char>(c) & 0x7F));
     return {static_cast<char>('0' + ((sum >> 8) & 0xF)),
             static_cast<char>('0' + ((sum >> 4) & 0xF)), static_cast<char>('0' + (sum & 0xF))};
 }

@@ -8,8 +8,8 @@
 namespace tellwav
 {
 
-// The three checksum characters of the bytes from STX through ETX: their sum as signed bytes,
-// low 12 bits, four bits a character from "0".
+// The three checksum characters of the bytes from STX through ETX: the sum of their 7-bit
+// values, low 12 bits, four bits a character from "0".
 std::string TapChecksum(std::string_view framed);
 
 // STX, pager id, CR, "CONT:" for blocks after the first of a message, text, CR, ETX, checksum,

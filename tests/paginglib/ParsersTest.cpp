@@ -284,8 +284,15 @@ void ParsersTest::checksum_data()
     QTest::newRow("TEST") << QByteArray("123") << QByteArray("TEST") << QByteArray("1?5");
     QTest::newRow("HELLO WORLD") << QByteArray("123") << QByteArray("HELLO WORLD")
                                  << QByteArray("3=1");
-    // Bytes from 128 count negatively; the sum keeps 16 bits.
-    QTest::newRow("high bytes") << QByteArray("1") << QByteArray("\xff\xff") << QByteArray("04>");
+    // Bytes from 128 count by their 7-bit values, as the terminal adds them up.
+    QTest::newRow("accented letter")
+        << QByteArray("1") << QByteArray("Caf\xe9") << QByteArray("1<3");
+    QTest::newRow("high bytes") << QByteArray("1") << QByteArray("\xff\xff") << QByteArray("14>");
+    QByteArray everyHighByte;
+    for (int byte = 128; byte <= 255; ++byte)
+        everyHighByte += char(byte);
+    // 80 for the frame and 0 + 1 + ... + 127 = 8128 for the text: 8208 is 0x2010.
+    QTest::newRow("128 to 255") << QByteArray("1") << everyHighByte << QByteArray("010");
 }
 
 void ParsersTest::checksum()
@@ -308,6 +315,11 @@ void ParsersTest::blockFrame()
                             0) == 0);
     QCOMPARE(QByteArray::fromStdString(BuildTapBlock("9", "", 1)).left(5), QByteArray("\x02"
                                                                                       "9\r\r\x03"));
+    // The text goes out as the caller gave it: only the checksum looks at seven bits.
+    QCOMPARE(QByteArray::fromStdString(BuildTapBlock("1", "Caf\xe9", 1)),
+             QByteArray("\x02"
+                        "1\rCaf\xe9\r\x03"
+                        "1<3\r"));
 }
 
 void ParsersTest::statusColumns_data()

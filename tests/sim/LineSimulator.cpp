@@ -64,11 +64,13 @@ void LineSimulator::HangUp(int delayMs)
 void LineSimulator::Take(const char *bytes, std::size_t count)
 {
     std::lock_guard lock(mutex_);
-    record_.received.append(bytes, count);
+    const char mask = scenario_.dataBits == 7 ? '\x7f' : '\xff';
     for (std::size_t i = 0; i < count; ++i) {
+        const char byte = static_cast<char>(bytes[i] & mask);
+        record_.received += byte;
         if (scenario_.directLine || modem_.online()) {
-            terminal_.Feed(bytes[i]);
-        } else if (modem_.Feed(bytes[i])) {
+            terminal_.Feed(byte);
+        } else if (modem_.Feed(byte)) {
             terminal_.Start();
         }
     }

@@ -24,6 +24,9 @@ enum class BlockAnswer { Ack, Nak, Rs, Silence, NoCarrier };
 struct Scenario {
     // A terminal wired to the line: no modem commands, on line from the start.
     bool directLine = false;
+    // Data bits the line carries. A pseudo-terminal carries eight whatever the port asks, so with
+    // 7 the simulator keeps only the low seven bits of each byte, as a 7E1 line delivers them.
+    int dataBits = 8;
 
     bool modemAnswersOk = true; // "OK" to every AT command but a dial; false: silent
     bool modemEcho = false;

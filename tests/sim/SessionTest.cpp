@@ -24,8 +24,8 @@ QStringList Blocks(const SimRecord &record)
 {
     QStringList blocks;
     for (const ReceivedBlock &block : record.blocks)
-        blocks << QString::fromStdString((block.checksumOk ? "" : "BAD CHECKSUM ") + block.pagerId +
-                                         "|" + block.text);
+        blocks << QString::fromLatin1((block.checksumOk ? "" : "BAD CHECKSUM ") + block.pagerId +
+                                      "|" + block.text);
     return blocks;
 }
 
@@ -41,6 +41,8 @@ private slots:
     void fiveNaksThenAck();
     void rejectedPagerId();
     void directLine();
+    void accentedLetterAcceptedAtOnce_data();
+    void accentedLetterAcceptedAtOnce();
 };
 
 void SessionTest::twoMessages()
@@ -181,6 +183,33 @@ void SessionTest::directLine()
                                      "COM1 IN:\x1b\x04\r",
                                      "Successful Return - Successful.",
                                  })));
+}
+
+void SessionTest::accentedLetterAcceptedAtOnce_data()
+{
+    QTest::addColumn<QString>("speed");
+    QTest::addColumn<int>("dataBits");
+    QTest::addColumn<QByteArray>("delivered");
+    // A 7-bit line delivers the low seven bits of the Latin-1 0xE9; an 8-bit one the byte itself.
+    QTest::newRow("7E1") << QStringLiteral("2400") << 7 << QByteArray("Caf\x69 au lait");
+    QTest::newRow("8N1") << QStringLiteral("N2400") << 8 << QByteArray("Caf\xe9 au lait");
+}
+
+void SessionTest::accentedLetterAcceptedAtOnce()
+{
+    QFETCH(QString, speed);
+    QFETCH(int, dataBits);
+    QFETCH(QByteArray, delivered);
+    Scenario scenario;
+    scenario.dataBits = dataBits;
+    PageCall call;
+    call.speed = speed.toStdString();
+    call.messages = "Caf\xe9 au lait";
+    const SessionOutcome outcome = RunSession(scenario, call);
+
+    QCOMPARE(outcome.code, 0);
+    QCOMPARE(Blocks(outcome.line),
+             QStringList{QStringLiteral("1001|") + QString::fromLatin1(delivered)});
 }
 
 QTEST_MAIN(SessionTest)

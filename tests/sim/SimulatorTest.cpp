@@ -85,8 +85,8 @@ void SimulatorTest::checksum_data()
     QTest::newRow("TEST") << QByteArray("123") << QByteArray("TEST") << QByteArray("1?5");
     QTest::newRow("HELLO WORLD") << QByteArray("123") << QByteArray("HELLO WORLD")
                                  << QByteArray("3=1");
-    // A byte above 127 counts as negative (unsigned it would give 139).
-    QTest::newRow("high byte") << QByteArray("1") << QByteArray("\xE9") << QByteArray("039");
+    // A byte above 127 counts by its low seven bits (as a signed byte it would give 039).
+    QTest::newRow("high byte") << QByteArray("1") << QByteArray("\xE9") << QByteArray("0;9");
 }
 
 void SimulatorTest::checksum()

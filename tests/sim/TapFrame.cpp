@@ -1,20 +1,19 @@
 #include "TapFrame.h"
 
-#include <cstdint>
-
 namespace twsim
 {
 
 std::string TapChecksum(const std::string &framed)
 {
-    // Bytes count as signed characters, the way 7-bit terminals added them up.
-    std::uint16_t sum = 0;
-    for (char c : framed)
-        sum = static_cast<std::uint16_t>(sum + static_cast<std::int8_t>(c));
+    // TAP sums the 7-bit value of each character, whatever the line carried in the eighth bit.
+    unsigned sum = 0;
+    for (unsigned char c : framed)
+        sum += c % 128u;
+    sum %= 4096u;
     std::string digits(3, '0');
-    digits[0] = static_cast<char>('0' + ((sum >> 8) & 0xF));
-    digits[1] = static_cast<char>('0' + ((sum >> 4) & 0xF));
-    digits[2] = static_cast<char>('0' + (sum & 0xF));
+    digits[0] = static_cast<char>('0' + sum / 256u);
+    digits[1] = static_cast<char>('0' + sum / 16u % 16u);
+    digits[2] = static_cast<char>('0' + sum % 16u);
     return digits;
 }
 

@@ -13,6 +13,7 @@
 #include "app/help/HelpTopics.h"
 #include "app/send/DateStamps.h"
 #include "app/send/StatusMemoModel.h"
+#include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
@@ -167,7 +168,7 @@ void TMainForm::FormCreate()
         if (outcome.kind == tellwave::data::StepOutcome::Kind::IndexBlocked)
             showNotice(outcome.message);
         else
-            db::ApplicationErrorBox{*boxes_}(outcome.message);
+            db::ApplicationErrorBox{*context_.boxes}(outcome.message);
         startupFailed_ = true;
         return;
     }

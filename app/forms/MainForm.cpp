@@ -9,6 +9,7 @@
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/ProgramDataSets.h"
+#include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 #include "app/help/HelpTopics.h"
 #include "app/send/DateStamps.h"
@@ -213,7 +214,10 @@ bool TMainForm::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     if (event->type() == QEvent::Close) {
-        // Closing the main window ends the run, whatever other windows are open.
+        // Closing the main window ends the run, whatever other windows are open; the windows
+        // that the end of the run closes were not closed by the operator.
+        if (context_.systemForm != nullptr)
+            context_.systemForm->endOfRun();
         QCoreApplication::quit();
     }
     return QMainWindow::event(event);

@@ -52,6 +52,9 @@ public:
     bool SavePagerIni();
     bool SaveModemModel();
 
+    // The run ends: a close from now on is not the operator's and saves nothing.
+    void endOfRun() { runEnding_ = true; }
+
     // The modem models window ("TModInitForm") once the menu has made it, null before.
     QWidget *modemWindow() const;
 
@@ -99,4 +102,5 @@ private:
     // The window lost its activation to a modal box or to another program, not to one of ours.
     bool returnsFromOutside_ = false;
     bool operatorCloses_ = false;
+    bool runEnding_ = false;
 };

@@ -3,7 +3,10 @@
 // opened on first use.
 
 #include "MainFormFixture.h"
+#include "app/config/ProfileAccess.h"
+#include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
+#include "app/forms/SystemForm.h"
 #include "platform/xbase/Table.h"
 #include "ui_MainForm.h"
 
@@ -16,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -60,6 +64,7 @@ private slots:
     void successQuotesTheFirstLineAsShown();
     void windowsOpenOnFirstUseAndAreKept();
     void systemMenuAndHelp();
+    void endOfRunWritesNoUnsavedConfiguration();
     void altKeys_data();
     void altKeys();
     void clockTicksOnceStarted();
@@ -558,6 +563,28 @@ void MainFormTest::systemMenuAndHelp()
     ui->Help2->trigger();
     QVERIFY2(f.help.window() != nullptr, qPrintable(f.help.errorString()));
     QVERIFY(f.help.window()->isVisible());
+}
+
+void MainFormTest::endOfRunWritesNoUnsavedConfiguration()
+{
+    MainFormFixture f;
+    MainFormFixture::setProfile(tellwave::config::Key::OutsideLine, QStringLiteral("8"));
+    TMainForm &form = f.open();
+    form.show();
+    form.ui()->Setup1->trigger();
+    TSystemForm &setup = f.systemForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&setup));
+    auto *outsideLine = setup.findChild<QLineEdit *>(QStringLiteral("outsideline"));
+    QVERIFY(outsideLine != nullptr);
+    outsideLine->setText(QStringLiteral("9"));
+
+    // The operator ends the program from the main window while the configuration is open.
+    QTimer::singleShot(0, &form, [&form] { form.ui()->BitBtn1->click(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // a guard, not a pace
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!setup.isVisible());
+    QCOMPARE(tellwave::config::readProfileKey(tellwave::config::Key::OutsideLine),
+             QStringLiteral("8"));
 }
 
 void MainFormTest::altKeys_data()

@@ -56,6 +56,12 @@ private slots:
         QCOMPARE(warning.kind, BoxKind::Warning);
         QCOMPARE(warning.caption, QStringLiteral("Warning"));
         QCOMPARE(warning.buttons, BoxButtons::OkCancel);
+
+        // A notice holds at most 255 characters.
+        ShowNotice(boxes, QString(254, u'a') + QStringLiteral("bc"));
+        QCOMPARE(boxes.lastText(), QString(254, u'a') + QStringLiteral("b"));
+        ShowNotice(boxes, QString(255, u'a'));
+        QCOMPARE(boxes.lastText(), QString(255, u'a'));
     }
 
     void confirmAndDeleteDeletesOnlyOnYes()

@@ -64,6 +64,7 @@ enum class Spoil { Garbage, Empty, MissingField, NumberAsText, MissingMemo, BadI
 
 Q_DECLARE_METATYPE(Spoil)
 Q_DECLARE_METATYPE(tellwave::data::TableId)
+Q_DECLARE_METATYPE(tellwave::data::StepOutcome::Kind)
 
 class TestCreateDatabase : public QObject
 {
@@ -276,6 +277,36 @@ private slots:
         // The tables before it are open; it and the ones after it are not.
         QCOMPARE(host.calls, FullStartup.mid(0, FullStartup.indexOf("open " + base)));
         QVERIFY(!QFile::exists(base + ".cdx"));
+    }
+
+    void creatorThatFailsLeavesTheNextStepsMessage_data()
+    {
+        QTest::addColumn<TableId>("table");
+        QTest::addColumn<StepOutcome::Kind>("kind");
+        QTest::newRow("users: the tag building cannot open it")
+            << TableId::Users << StepOutcome::Kind::IndexBlocked;
+        QTest::newRow("quick messages: its data set cannot open it")
+            << TableId::QuickMsg << StepOutcome::Kind::TableUnusable;
+    }
+
+    void creatorThatFailsLeavesTheNextStepsMessage()
+    {
+        QFETCH(TableId, table);
+        QFETCH(StepOutcome::Kind, kind);
+        const TableLayout &layout = layoutOf(table);
+        // A name the engine cannot create a file under: a link into a folder that is not there.
+        QVERIFY(QFile::link(QStringLiteral("no-such-folder/table.dbf"), layout.tableFile));
+
+        RecordingHost host;
+        const StepOutcome outcome = CreateDatabase(host);
+        QCOMPARE(outcome.kind, kind);
+        if (kind == StepOutcome::Kind::IndexBlocked) {
+            QCOMPARE(outcome.message, QString::fromLatin1(layout.indexBlockedMessage));
+            QVERIFY(!host.calls.contains("open " + QString::fromLatin1(layout.baseName)));
+        } else {
+            QVERIFY2(outcome.message.contains(QString::fromLatin1(layout.tableFile)),
+                     qPrintable(outcome.message));
+        }
     }
 
     void tableWithOtherWidthsUsedAsItIs()

@@ -547,18 +547,47 @@ void MainFormTest::systemMenuAndHelp()
     QVERIFY(form.BusersT.deleteRecord());
     Ui::TMainForm *ui = form.ui();
 
-    ui->Setup1->trigger();
-    QVERIFY(f.systemForm().isVisible());
-    QVERIFY(!f.systemForm().isModal());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // A user renamed behind the index's back, in the table file alone: its tag still holds the
+    // old name.
+    form.BusersT.close();
+    {
+        QFile file(QStringLiteral("busers.dbf"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray header = file.read(12);
+        const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+        QVERIFY(file.seek(headerLength + 1)); // record 1, after its deletion flag
+        QVERIFY(file.write(QByteArray("Cy Dee").leftJustified(30, ' ')) == 30);
+    }
+    QVERIFY(form.BusersT.open());
+    QCOMPARE(form.BusersApollo.seek(QStringLiteral("Cy Dee")), 0);
 
-    // Re-Index removes the deleted record for good and leaves every table open again.
+    // The configuration window, once active, holds the modem models table: Re-Index processes
+    // the five tables before it and names it.
+    ui->Setup1->trigger();
+    QVERIFY(!f.systemForm().isModal());
+    QVERIFY(QTest::qWaitForWindowActive(&f.systemForm()));
+    QTRY_VERIFY(f.systemForm().ModemLookT.isActive());
+    ui->ReIndex1->trigger();
+    QCOMPARE(f.boxes.shown().size(), 1);
+    QCOMPARE(f.boxes.lastText(),
+             QStringLiteral("Could not open MODEMS file in EXCLUSIVE mode to RE-INDEX. Try again "
+                            "when only you are using the program."));
+    // The users table was processed: the deleted record is gone, the tag rebuilt.
+    QCOMPARE(form.BusersApollo.seek(QStringLiteral("Cy Dee")), 1);
+    ui->wwDBLookupCombo1->refreshList();
+    QCOMPARE(ui->wwDBLookupCombo1->count(), 1);
+
+    // Closed by the operator, it lets the table go.
+    f.systemForm().findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+    QVERIFY(!f.systemForm().isVisible());
+    f.boxes.clear();
     ui->ReIndex1->trigger();
     QVERIFY2(f.boxes.shown().isEmpty(), qPrintable(f.boxes.lastText()));
     for (const db::TwwTable *table : {&form.BusersT, &form.PagerCompT, &form.GroupsT, &form.MsgLogT,
                                       &form.SchedMsgT, &form.ModemsT, &form.QuickMsgT})
         QVERIFY2(table->isActive(), qPrintable(table->tableName()));
-    ui->wwDBLookupCombo1->refreshList();
-    QCOMPARE(ui->wwDBLookupCombo1->count(), 1);
 
     ui->Help2->trigger();
     QVERIFY2(f.help.window() != nullptr, qPrintable(f.help.errorString()));

@@ -70,6 +70,7 @@ class MainFormSendTest : public QObject
 private slots:
     void successfulSend();
     void failingModemRetriedWhileALaterPressWaits();
+    void untickedMessageLogWritesNoRecord();
     void rejectedPagerIdQuotesTheIds();
     void refusedBeforeTheRequest_data();
     void refusedBeforeTheRequest();
@@ -166,6 +167,19 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
     QVERIFY(memoLines(form).at(1).isEmpty());
     QVERIFY(!form.flags.sendBusy);
     QVERIFY(!form.MsgLogT.isEmpty());
+}
+
+void MainFormSendTest::untickedMessageLogWritesNoRecord()
+{
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    form.ui()->messagelog->setChecked(false);
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+    QCOMPARE(record.calls, 1);
+    QVERIFY(memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Ann Lee")));
+    QVERIFY(form.MsgLogT.isEmpty());
 }
 
 void MainFormSendTest::rejectedPagerIdQuotesTheIds()
@@ -367,6 +381,11 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable()
     if (group) {
         s.f.addGroup(QStringLiteral("SALES"));
         form.ui()->SendGroup->setChecked(true);
+        db::TwwDBLookupCombo *groupBox = form.ui()->GroupLook;
+        groupBox->refreshList();
+        groupBox->setCurrentIndex(0);
+        emit groupBox->activated(0);
+        QCOMPARE(groupBox->text(), QStringLiteral("SALES"));
     } else {
         QVERIFY(form.PagerCompT.edit());
         QVERIFY(form.PagerCompT.fieldByName(QStringLiteral("HOST_TEL"))
@@ -382,6 +401,9 @@ void MainFormSendTest::pathsStillToComeSayNotAvailable()
              qPrintable(memoLines(form).first()));
     QVERIFY(!memoLines(form).first().contains(QStringLiteral("Sent to")));
     QVERIFY(!form.ui()->SendGroup->isChecked()); // back in user mode
+    if (group)                                   // with both boxes emptied
+        QVERIFY(form.ui()->GroupLook->text().isEmpty() &&
+                form.ui()->wwDBLookupCombo1->text().isEmpty());
     // Logged whatever the outcome; a group message under the group's pseudo-user.
     QVERIFY(form.MsgLogT.last());
     QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),

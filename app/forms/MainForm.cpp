@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 
 using tellwave::data::layoutOf;
@@ -67,6 +68,14 @@ TMainForm::TMainForm(WindowContext &context, QWidget *parent)
     context_.mainForm = this;
     context_.mainWindow = this;
     ui_->Image1->setPixmap(AboutBox::programIcon().pixmap(32, 32));
+    // White through the palette: a style sheet would reach the memo's scroll bar as well and draw
+    // it unlike the message box's.
+    QPalette memoColours = ui_->StatusMemo->palette();
+    memoColours.setColor(QPalette::Base, Qt::white);
+    ui_->StatusMemo->setPalette(memoColours);
+    // The button without a caption shows the desktop theme's clear icon.
+    ui_->BitBtn6->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear"),
+                                           style()->standardIcon(QStyle::SP_LineEditClearButton)));
 
     statusMemo_ = std::make_unique<StatusMemoModel>(clock_, SystemDateTimeSeparators());
     ui_->StatusMemo->setPlainText(statusMemo_->lines().join(QLatin1Char('\n')));

@@ -16,6 +16,8 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -408,6 +410,15 @@ void MainFormTest::statusMemoShowsTheNewestEntryWithOnlyAVerticalBar()
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
     QVERIFY(memo->verticalScrollBar()->isVisible());
+    // White, with its scroll bar drawn like the message box's.
+    QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(memo->verticalScrollBar()->style(), form.ui()->message1->verticalScrollBar()->style());
+    QVERIFY(memo->verticalScrollBar()->styleSheet().isEmpty() && memo->styleSheet().isEmpty());
+    QVERIFY(!form.ui()->BitBtn6->icon().isNull()); // the clear button has no caption
+    // Arial is drawn with a font of its widths, as the memo was laid out for.
+    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        QSKIP("fonts-liberation is not installed (scripts/setup.sh installs it)");
+    QCOMPARE(QFontInfo(memo->font()).family(), QStringLiteral("Liberation Sans"));
     // Lines of 255 characters do not wrap, and still no horizontal bar comes up.
     QVERIFY(memo->horizontalScrollBar()->maximum() > 0);
     QVERIFY(!memo->horizontalScrollBar()->isVisible());

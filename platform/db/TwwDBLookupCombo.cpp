@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -291,6 +292,28 @@ bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
         event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
         return true;
     return QComboBox::eventFilter(watched, event);
+}
+
+// The combo box keeps the focus itself and hands its keys to the edit past the edit's filter.
+void TwwDBLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKey(event))
+        return;
+    QComboBox::keyPressEvent(event);
+}
+
+void TwwDBLookupCombo::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text that an input method commits is typed like keys; composing goes on in the edit.
+    if (event->preeditString().isEmpty() && event->replacementLength() == 0 &&
+        !event->commitString().isEmpty()) {
+        for (const QChar c : event->commitString())
+            if (c.isPrint())
+                typeCharacter(c);
+        event->accept();
+        return;
+    }
+    QComboBox::inputMethodEvent(event);
 }
 
 bool TwwDBLookupCombo::handleKey(QKeyEvent *key)

@@ -16,6 +16,7 @@
 #include <functional>
 
 class QCompleter;
+class QInputMethodEvent;
 class QKeyEvent;
 
 namespace db
@@ -73,6 +74,8 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     bool handleKey(QKeyEvent *key);

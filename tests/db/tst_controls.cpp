@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -176,8 +177,10 @@ private slots:
         QVERIFY(f.people.open());
         f.show();
         box->setFocus();
-        QTest::keyClick(box->lineEdit(), Qt::Key_B);
+        // The combo box itself holds the focus and gets the keys while the list is closed.
+        QTest::keyClick(box, Qt::Key_B);
         QVERIFY(box->isListShown());
+        QCOMPARE(box->text(), QStringLiteral("Baker"));
         QWidget *list = box->completer()->popup();
         QTest::keyClick(list, Qt::Key_R);
         QCOMPARE(box->text(), QStringLiteral("Brown"));
@@ -194,6 +197,18 @@ private slots:
         QTest::keyClick(box->completer()->popup(), Qt::Key_C);
         QCOMPARE(seen, QStringList{QStringLiteral("c")});
         QCOMPARE(box->text(), QStringLiteral("Cole"));
+
+        // Text that an input method commits (as a real display may send a typed letter) is typed
+        // the same way.
+        box->completer()->popup()->hide();
+        box->setText(QString());
+        seen.clear();
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("a"));
+        QApplication::sendEvent(box, &committed);
+        QCOMPARE(seen, QStringList{QStringLiteral("a")});
+        QCOMPARE(box->text(), QStringLiteral("Adams"));
+        QCOMPARE(f.name(), QStringLiteral("Adams"));
     }
 
     void dropDownShowsWholeRowsUnderItsTitle_data()

@@ -269,10 +269,12 @@ void MainFormTest::lookupBoxesRaiseTheFirstLetterAndListWholeRows()
     userBox->lineEdit()->setSelection(2, 3);
     QCOMPARE(keyed(userBox, u'j'), QChar(u'J'));
 
-    // Typing while the list is open: the platform hands the keys to the list.
+    // The box holds the focus and gets the first key; while the list is open, the platform
+    // hands the keys to the list.
     userBox->setText(QString());
     userBox->setFocus();
-    QTest::keyClick(userBox->lineEdit(), Qt::Key_B);
+    QTest::keyClick(userBox, Qt::Key_B);
+    QCOMPARE(userBox->text(), QStringLiteral("Bob Roe"));
     QVERIFY(userBox->isListShown());
     QWidget *popup = userBox->completer()->popup();
     QTest::keyClick(popup, Qt::Key_Backspace);

@@ -5,6 +5,11 @@
 namespace tellwave::data
 {
 
+QString ReIndexStepFailureText(const QString &upperName, const QString &reason)
+{
+    return QStringLiteral("Could not RE-INDEX ") + upperName + QStringLiteral(": ") + reason;
+}
+
 QString ReIndexFailureText(const QString &upperName)
 {
     return QStringLiteral("Could not open ") + upperName +
@@ -19,10 +24,12 @@ bool ReIndexTable(TableId table, DatabaseHost &host)
 
     bool processed = false;
     if (xbase::SX_USE(layout.tableFile, "AL1", xbase::SX_EXCLUSIVE, xbase::SX_ENGINE_FOX) > 0) {
-        xbase::SX_REINDEX();
-        xbase::SX_PACK();
+        // A re-index or pack that fails says why, and the command stops at this table.
+        processed = xbase::SX_REINDEX() != 0 && xbase::SX_PACK() != 0;
+        if (!processed)
+            host.showNotice(ReIndexStepFailureText(QString::fromLatin1(layout.baseName).toUpper(),
+                                                   QString::fromStdString(xbase::SX_LASTERROR())));
         xbase::SX_CLOSE();
-        processed = true;
     } else {
         host.showNotice(ReIndexFailureText(QString::fromLatin1(layout.baseName).toUpper()));
     }

@@ -12,8 +12,8 @@ namespace tellwave::data
 {
 
 // Closes the main window's data set on `table`, opens the table exclusively under "AL1",
-// re-indexes and packs it and closes the work area; when the exclusive open fails it shows the
-// failure text. Either way the data set is opened again, shared. True when the table was
+// re-indexes and packs it and closes the work area; when the exclusive open, the re-index or the
+// pack fails it shows why. Either way the data set is opened again, shared. True when the table was
 // processed (and its data set is open again).
 bool ReIndexTable(TableId table, DatabaseHost &host);
 
@@ -22,5 +22,9 @@ void ReIndexAll(DatabaseHost &host);
 
 // "Could not open BUSERS file in EXCLUSIVE mode to RE-INDEX. ..." for base name `upperName`.
 QString ReIndexFailureText(const QString &upperName);
+
+// "Could not RE-INDEX BUSERS: " and the engine's reason, when rebuilding the tags or removing
+// the deleted records of an exclusively opened table fails.
+QString ReIndexStepFailureText(const QString &upperName, const QString &reason);
 
 } // namespace tellwave::data

@@ -1,21 +1,17 @@
 #include "app/forms/AboutBox.h"
 
+#include "app/forms/FormChrome.h"
 #include "ui_AboutBox.h"
 
 #include <QApplication>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QStyle>
 
 AboutBox::AboutBox(QWidget *parent) : QDialog(parent), ui_(new Ui::TAboutBox)
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(269, 146);
+    ApplyFormChrome(*this, {QSize(269, 146), QColor(), true});
     setModal(false);
     ui_->ProgramIcon->setPixmap(programIcon().pixmap(32, 32));
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     connect(ui_->OKButton, &QPushButton::clicked, this, &AboutBox::OKButtonClick);
 }
 

@@ -1,5 +1,6 @@
 #include "app/forms/MainForm.h"
 
+#include "app/comm/ModemDetection.h"
 #include "app/config/ProfileAccess.h"
 #include "app/data/CreateDatabase.h"
 #include "app/data/ReIndex.h"
@@ -9,6 +10,7 @@
 #include "app/forms/LookupKeyRule.h"
 #include "app/forms/MessageBoxes.h"
 #include "app/forms/ProgramDataSets.h"
+#include "app/forms/ScheduledSend.h"
 #include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 #include "app/help/HelpTopics.h"
@@ -85,6 +87,16 @@ TMainForm::TMainForm(WindowContext &context, QWidget *parent)
 
     timer1_->setInterval(1000);
     connect(timer1_, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+
+    detection_ = new ModemDetection({[this](const QString &text) { Show_Status(text); },
+                                     [this](const QString &comPort) {
+                                         TSystemForm *systemForm = context_.systemForm;
+                                         if (!systemForm)
+                                             return;
+                                         systemForm->setComPort(comPort);
+                                         systemForm->setModemInit(QString());
+                                     }},
+                                    this);
 
     FormCreate();
 }
@@ -188,19 +200,9 @@ void TMainForm::FormCreate()
     // Clearing an empty box would show a count of 0, and the count starts empty.
     if (!ui_->message1->toPlainText().isEmpty())
         ui_->message1->clear();
-    ClearDetectionState();
-    if (!StartupComPort.isEmpty())
-        return;
-    // Modem auto-detection (COM4 down to COM1, "AT", Timer2) starts here once it is built.
-}
-
-void TMainForm::ClearDetectionState()
-{
-    DetectAnswer.clear();
-    DetectPort = 0;
-    DetectDeadline = 0;
-    DetectTicks = 0;
-    DetectFound = false;
+    detection_->Clear();
+    if (StartupComPort.isEmpty())
+        detection_->Start();
 }
 
 void TMainForm::showNotice(const QString &text)
@@ -339,6 +341,7 @@ void TMainForm::Help2Click()
 
 void TMainForm::Timer1Timer()
 {
-    ui_->TimeofDay->setText(clockText(now().time()));
-    // The scheduler's tick comes here once the Send Later window is built.
+    const QString clock = clockText(now().time());
+    ui_->TimeofDay->setText(clock);
+    SchedulerTick(*this, context_, clock);
 }

@@ -25,6 +25,7 @@ namespace Ui
 class TMainForm;
 }
 
+class ModemDetection;
 class QLabel;
 class QTimer;
 class StatusMemoModel;
@@ -72,6 +73,7 @@ public:
     db::TApollo &GroupsApollo;
 
     Ui::TMainForm *ui() const { return ui_; }
+    ModemDetection &detection() const { return *detection_; }
     // The window opened on first use for `className` ("TUsersForm", ...), null before.
     QWidget *createdWindow(const QString &className) const;
 
@@ -97,7 +99,6 @@ private:
     void openOnDemand(const char *className);
     void connectMenu();
     void setUpDataViews();
-    void ClearDetectionState();
 
     // The current record's value of a field, empty when the table has no such field.
     static QString fieldText(const db::TwwTable &table, const char *name);
@@ -116,10 +117,6 @@ private:
     std::unique_ptr<StatusMemoModel> statusMemo_;
     QString StartupComPort;
 
-    // Modem auto-detection state, cleared at creation; the detection itself comes later.
-    int DetectPort = 0;
-    int DetectTicks = 0;
-    qint64 DetectDeadline = 0;
-    bool DetectFound = false;
-    QString DetectAnswer;
+    // Modem auto-detection with MSComm1 and Timer2; started by FormCreate without a port.
+    ModemDetection *detection_;
 };

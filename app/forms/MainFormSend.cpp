@@ -1,10 +1,12 @@
 // The main window's send and status memo: the window gathers what the send routine of app/send
 // reads, does what it asks, and restores itself once a send has ended.
 
+#include "app/data/GroupMembers.h"
 #include "app/data/TableLayouts.h"
 #include "app/forms/DebugMode.h"
 #include "app/forms/MainForm.h"
 #include "app/forms/SystemForm.h"
+#include "app/forms/TextRoutines.h"
 #include "app/send/PageCall.h"
 #include "app/send/SendRoutine.h"
 #include "app/send/StatusMemoModel.h"
@@ -18,6 +20,18 @@ namespace FieldName = tellwave::data::FieldName;
 
 namespace
 {
+
+QString fieldText(const db::TwwTable &table, const char *name)
+{
+    const db::TField *field = table.findField(QLatin1String(name));
+    return field != nullptr ? field->asString() : QString();
+}
+
+bool seekExactly(db::TApollo &seek, const db::TwwTable &table, const char *field,
+                 const QString &key)
+{
+    return seek.seek(key) != 0 && fieldText(table, field) == RightTrim(key);
+}
 
 bool setFieldValue(db::TwwTable &table, const char *name, const QString &value)
 {
@@ -62,6 +76,43 @@ public:
         return true;
     }
     std::int16_t callLibrary(PageRequest &request) override { return CallKestrelPage(request); }
+
+    GroupMemberNames readGroupMembers(const QString &group) override
+    {
+        const tellwave::data::GroupMemberFile file = tellwave::data::ReadGroupMembers(group);
+        using Found = tellwave::data::GroupMemberFile::Outcome;
+        GroupMemberNames names;
+        names.outcome = file.outcome == Found::Loaded   ? GroupMemberNames::Outcome::Loaded
+                        : file.outcome == Found::Failed ? GroupMemberNames::Outcome::Failed
+                                                        : GroupMemberNames::Outcome::Missing;
+        names.names = file.names;
+        names.error = file.error;
+        return names;
+    }
+    std::optional<MemberRecord> lookUpMember(const QString &userName) override
+    {
+        // A seek finds the first key that starts with the text: only the member's own record
+        // counts, so a name missing from the table never pages someone whose name begins alike.
+        if (!seekExactly(form_.BusersApollo, form_.BusersT, FieldName::USERNAME, userName))
+            return std::nullopt;
+        return MemberRecord{fieldText(form_.BusersT, FieldName::PAGERCOMP),
+                            fieldText(form_.BusersT, FieldName::PAGER_ID)};
+    }
+    std::optional<ServiceFields> seekService(const QString &service) override
+    {
+        if (!seekExactly(form_.PagerCompApollo, form_.PagerCompT, FieldName::PAGERCOMP, service))
+            return std::nullopt;
+        db::TwwTable &services = form_.PagerCompT;
+        return ServiceFields{fieldText(services, FieldName::HOST_TEL),
+                             fieldText(services, FieldName::HOST_SPEED),
+                             fieldText(services, FieldName::HOST_CHARS).toInt(),
+                             fieldText(services, FieldName::HOST_PASSW)};
+    }
+    void restoreCurrentService() override
+    {
+        form_.BusersT.refresh();
+        form_.PagerCompApollo.seek(fieldText(form_.BusersT, FieldName::PAGERCOMP));
+    }
 
 private:
     TMainForm &form_;

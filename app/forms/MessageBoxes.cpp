@@ -10,13 +10,12 @@ void ShowNotice(db::BoxService &boxes, const QString &text)
                 db::BoxButtons::Ok});
 }
 
-void ConfirmAndDelete(db::BoxService &boxes, db::TwwTable &table)
+bool ConfirmAndDelete(db::BoxService &boxes, db::TwwTable &table)
 {
     const db::BoxButton answer =
         boxes.show({db::BoxKind::Confirmation, QStringLiteral("Confirm"),
                     QStringLiteral("Delete Record?"), db::BoxButtons::YesCancel});
-    if (answer == db::BoxButton::Yes)
-        table.deleteRecord();
+    return answer == db::BoxButton::Yes && table.deleteRecord();
 }
 
 bool ConfirmWarning(db::BoxService &boxes, const QString &text)

@@ -15,7 +15,8 @@ void ShowNotice(db::BoxService &boxes, const QString &text);
 
 // Asks "Delete Record?" (caption "Confirm", Yes and Cancel); Yes deletes the table's current
 // record with the data set's own delete, which raises its own error on an empty or closed table.
-void ConfirmAndDelete(db::BoxService &boxes, db::TwwTable &table);
+// True when a record was deleted.
+bool ConfirmAndDelete(db::BoxService &boxes, db::TwwTable &table);
 
 // The warning box (caption "Warning", OK and Cancel); true when the operator chose OK.
 bool ConfirmWarning(db::BoxService &boxes, const QString &text);

@@ -40,6 +40,14 @@ void MessageEdit::appendText(const QString &text)
     cursor.insertText(text);
 }
 
+void MessageEdit::putStoredLines(const QStringList &lines)
+{
+    const int noted = maxLength_;
+    maxLength_ = noted + StoredMessageAllowance;
+    setPlainText(lines.join(QLatin1Char('\n')));
+    maxLength_ = noted;
+}
+
 void MessageEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -13,6 +13,8 @@ class MessageEdit : public QPlainTextEdit
     Q_OBJECT
 public:
     static constexpr int DefaultMaxLength = MessageBoxLimit;
+    // How far the limit is raised while a stored message is put in.
+    static constexpr int StoredMessageAllowance = 200;
 
     explicit MessageEdit(QWidget *parent = nullptr);
 
@@ -28,6 +30,12 @@ public:
 
     // Adds `text` at the end; what does not fit the limit is dropped.
     void appendText(const QString &text);
+
+    // Replaces the whole text by the lines of a stored message (a quick, logged or scheduled
+    // one). The limit is raised by StoredMessageAllowance while they go in, so that a stored
+    // message a little over the usual limit arrives whole, and is then set back without
+    // shortening the text. The change is seen as typed text is.
+    void putStoredLines(const QStringList &lines);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

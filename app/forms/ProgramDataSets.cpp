@@ -1,7 +1,6 @@
 #include "app/forms/ProgramDataSets.h"
 
 #include "app/forms/MessageBoxes.h"
-#include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TApolloEnv.h"
 
 using tellwave::data::layoutOf;
@@ -63,15 +62,8 @@ void ProgramDataSets::closeTable(TableId table)
 
 xbase::Status ProgramDataSets::openTable(TableId table)
 {
-    // The data set raises its refusal through the environment; catch it here so that the caller
-    // shows it once, then hand errors back to the application's box.
-    QString refusal;
-    env_->setErrorHandler([&refusal](const QString &message) { refusal = message; });
-    const bool opened = entry(table).table.open();
-    env_->setErrorHandler(db::ApplicationErrorBox(*boxes_));
-    if (opened)
-        return xbase::Status::ok();
-    return xbase::Status::error(refusal.toStdString());
+    // The caller shows a refusal once, in its own words.
+    return entry(table).table.tryOpen();
 }
 
 void ProgramDataSets::showNotice(const QString &text)

@@ -4,6 +4,7 @@
 #include "app/config/ProfileAccess.h"
 #include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
+#include "app/forms/FormActivation.h"
 #include "app/forms/FormChrome.h"
 #include "app/forms/KeyPreview.h"
 #include "app/forms/LookupKeyRule.h"
@@ -17,7 +18,6 @@
 #include "ui_SystemForm.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QMenuBar>
@@ -61,6 +61,8 @@ TSystemForm::TSystemForm(WindowContext &context, QWidget *parent)
 {
     ui_->setupUi(this);
     ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
+    // Coming back from a modal box or another program keeps the edits.
+    new FormActivation(*this, [this] { FormActivate(); });
     context_.systemForm = this;
 
     const data::TableLayout &modems = data::layoutOf(data::TableId::Modems);
@@ -340,31 +342,6 @@ void TSystemForm::DirectMesgDelayExit()
     const QString kept = config::directMesgDelayOnExit(ui_->DirectMesgDelay->text());
     if (kept != ui_->DirectMesgDelay->text())
         ui_->DirectMesgDelay->setText(kept);
-}
-
-bool TSystemForm::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!returnsFromOutside_)
-            FormActivate();
-        returnsFromOutside_ = false;
-        break;
-    case QEvent::WindowDeactivate: {
-        // The window that takes over is already the active one here. Coming back from a modal
-        // box (an error box of the activation itself, for one) or from another program is no
-        // activation by another window of this program and keeps the edits.
-        const QWidget *next = QApplication::activeWindow();
-        returnsFromOutside_ = isVisible() && (next == nullptr || next->isModal());
-        break;
-    }
-    case QEvent::Hide:
-        returnsFromOutside_ = false;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 bool TSystemForm::eventFilter(QObject *watched, QEvent *event)

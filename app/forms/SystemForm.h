@@ -62,7 +62,6 @@ public:
     db::TwwTable ModemLookT;
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -99,8 +98,6 @@ private:
     Ui::TSystemForm *ui_;
     db::TwwDataSource ModemLookS;
     db::TApollo ModemLookApollo;
-    // The window lost its activation to a modal box or to another program, not to one of ours.
-    bool returnsFromOutside_ = false;
     bool operatorCloses_ = false;
     bool runEnding_ = false;
 };

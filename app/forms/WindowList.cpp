@@ -4,6 +4,13 @@
 #include "app/forms/WindowList.h"
 
 #include "app/forms/AboutBox.h"
+#include "app/forms/GroupsF.h"
+#include "app/forms/MsgLogF.h"
+#include "app/forms/PrintLogFilter.h"
+#include "app/forms/QuickMsgDialog.h"
+#include "app/forms/QuickMsgF.h"
+#include "app/forms/SchedMsgForm.h"
+#include "app/forms/Schedule.h"
 #include "app/forms/SystemForm.h"
 #include "app/forms/WindowRegistry.h"
 
@@ -22,17 +29,17 @@ void RegisterWindows(WindowRegistry &windows)
     windows.addPlaceholder(QStringLiteral("TModInitForm"),
                            QStringLiteral("Modem Initialization Strings"));
     // Groups.
-    windows.addPlaceholder(QStringLiteral("TGroupsF"), QStringLiteral("Groups"));
+    windows.add<TGroupsF>(QStringLiteral("TGroupsF"));
     // Quick-message editor.
-    windows.addPlaceholder(QStringLiteral("TQuickMsgF"), QStringLiteral("Quick Messages"));
+    windows.add<TQuickMsgF>(QStringLiteral("TQuickMsgF"));
     // Quick-message picker.
-    windows.addPlaceholder(QStringLiteral("TQuickMsgDialog"), QStringLiteral("Quick Messages"));
+    windows.add<TQuickMsgDialog>(QStringLiteral("TQuickMsgDialog"));
     // Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedule"), QStringLiteral("Send Later"));
+    windows.add<TSchedule>(QStringLiteral("TSchedule"));
     // Scheduled messages, opened from Send Later.
-    windows.addPlaceholder(QStringLiteral("TSchedMsgF"), QStringLiteral("Scheduled Messages"));
+    windows.add<TSchedMsgF>(QStringLiteral("TSchedMsgF"));
     // Message log.
-    windows.addPlaceholder(QStringLiteral("TMsgLogF"), QStringLiteral("Message Log"));
+    windows.add<TMsgLogF>(QStringLiteral("TMsgLogF"));
     // The log report's parameters, created at start-up.
-    windows.addPlaceholder(QStringLiteral("TPrintLogFilter"), QStringLiteral("Message Log Report"));
+    windows.add<TPrintLogFilter>(QStringLiteral("TPrintLogFilter"));
 }

@@ -33,6 +33,11 @@ QString LogDateText(const QDate &date, const DateTimeSeparators &separators)
            TwoDigits(date.day());
 }
 
+QString LogReportStartDate(const QDate &today, int days, const DateTimeSeparators &separators)
+{
+    return LogDateText(today.addDays(1 - qint64(days)), separators);
+}
+
 QString LogTimeText(const QTime &time, const DateTimeSeparators &separators)
 {
     return Hour12(time) + separators.time + TwoDigits(time.minute()) + separators.time +

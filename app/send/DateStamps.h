@@ -11,6 +11,10 @@
 // "yy/mm/dd": DDATE of a message-log record.
 QString LogDateText(const QDate &date, const DateTimeSeparators &separators);
 
+// The first DDATE a report of the last `days` days lists, today included: for 1 day today, for 7
+// days the day six days before.
+QString LogReportStartDate(const QDate &today, int days, const DateTimeSeparators &separators);
+
 // "hh:mm:ss AM/PM", eleven characters: DTIME of a message-log record.
 QString LogTimeText(const QTime &time, const DateTimeSeparators &separators);
 

@@ -13,7 +13,9 @@
 #include "SendInput.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 
 // The main window's state as one send reads it.
 struct SendState {
@@ -28,6 +30,20 @@ struct SendState {
     SendInput input;         // configuration, current service and user, message, placement
     Clock clock;             // read when the message-log record is written
     DateTimeSeparators separators;
+};
+
+// A group's member file as the group path reads it.
+struct GroupMemberNames {
+    enum class Outcome { Missing, Loaded, Failed };
+    Outcome outcome = Outcome::Missing;
+    QStringList names;
+    QString error; // Failed: why, naming the file
+};
+
+// A member found in the users table: the service and pager id as the users view gives them.
+struct MemberRecord {
+    QString service;
+    QString pagerId;
 };
 
 // What a send asks of the program, in the order the send needs it. Every status line, notice
@@ -49,6 +65,16 @@ public:
     virtual bool writeMessageLog(const MessageLogTexts &record) = 0;
     // One library session; returns the result code, the text is in the request's result buffer.
     virtual std::int16_t callLibrary(PageRequest &request) = 0;
+
+    // The group path. The lines of the group's member file in the working directory.
+    virtual GroupMemberNames readGroupMembers(const QString &group) = 0;
+    // Seeks a member's name in the users table (which then stands on the member).
+    virtual std::optional<MemberRecord> lookUpMember(const QString &userName) = 0;
+    // Seeks a service in the services table (which then stands on it).
+    virtual std::optional<ServiceFields> seekService(const QString &service) = 0;
+    // Brings the users view up to date with its current record and makes that user's service
+    // the current service again.
+    virtual void restoreCurrentService() = 0;
 };
 
 enum class SendEnd {

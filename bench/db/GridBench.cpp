@@ -12,6 +12,7 @@
 // Tables are built once per size under $TELLWAVE_BENCH_DIR (default: the system's temporary
 // folder) and reused by later runs.
 
+#include "BenchSupport.h"
 #include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
@@ -23,30 +24,20 @@
 #include "platform/xbase/WorkAreas.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <malloc.h>
 #include <string>
 
 namespace fs = std::filesystem;
+using namespace benchsupport;
 
 namespace
 {
 
 const std::vector<xbase::FieldSpec> kUserFields = {{"USERNAME", 'C', 30, 0},
                                                    {"PAGER_ID", 'C', 12, 0}};
-
-fs::path benchDir()
-{
-    const char *env = std::getenv("TELLWAVE_BENCH_DIR");
-    fs::path dir = env ? fs::path(env) : fs::temp_directory_path() / "tellwave-db-bench";
-    fs::create_directories(dir);
-    return dir;
-}
 
 // Names are a permutation of the record numbers (7919 is prime to every size), so name order is
 // nothing like record order and every move goes through the tag.
@@ -99,22 +90,6 @@ std::string copyOf(const std::string &source, const std::string &name)
     return name;
 }
 
-// Peak resident memory from here on: Linux resets the high-water mark on request. What building
-// a table left in the allocator's free lists goes back first, so it does not count.
-void resetPeakMemory()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-void peakMemory(benchmark::State &state)
-{
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            state.counters["peak_MB"] = std::stod(line.substr(6)) / 1024.0;
-}
-
 // A data set of its own work areas on the table, in name order; errors it raises are kept.
 struct UsersDataSet {
     xbase::WorkAreas areas;
@@ -164,12 +139,6 @@ struct GridOnTable : UsersDataSet {
 
     qint64 rowsRead() { return grid.windowModel().recordsRead(); }
 };
-
-#define BENCH_REQUIRE(cond)                                                                        \
-    if (!(cond)) {                                                                                 \
-        state.SkipWithError(#cond);                                                                \
-        return;                                                                                    \
-    }
 
 void report(benchmark::State &state, qint64 rowsRead)
 {
@@ -364,15 +333,5 @@ BENCHMARK(BM_LookupList)->Apply(sizes)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Data sets open their tables by file name in the working directory.
-    QDir::setCurrent(QString::fromStdString(benchDir().string()));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

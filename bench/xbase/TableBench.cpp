@@ -9,7 +9,6 @@
 // folder) and reused by later runs.
 
 #include "platform/xbase/Cursor.h"
-#include "platform/xbase/RowIndex.h"
 #include "platform/xbase/Table.h"
 
 #include <benchmark/benchmark.h>
@@ -211,28 +210,6 @@ void BM_FilteredWalk(benchmark::State &state)
     walk(state, "RIGHT(TRIM(USERNAME), 1) = \"7\"");
 }
 
-// A grid's requests: rows anywhere in the name order with deleted records hidden, through a
-// RowIndex whose bookmarks were laid by one walk (the first scroll through).
-void BM_GridRow(benchmark::State &state)
-{
-    NameOrder view = openInNameOrder(state.range(0));
-    BENCH_REQUIRE(view.cursor);
-    Cursor &c = *view.cursor;
-    c.setHideDeleted(true);
-    RowIndex rows(c);
-    auto count = rows.rowCount();
-    BENCH_REQUIRE(count && *count > 0);
-    for (std::uint64_t row = 0; row < *count; row += 256) // one scroll through lays the bookmarks
-        BENCH_REQUIRE(rows.goToRow(row));
-    std::mt19937_64 random(5);
-    for (auto _ : state) {
-        auto there = rows.goToRow(random() % *count);
-        BENCH_REQUIRE(there && *there);
-    }
-    state.SetItemsProcessed(state.iterations());
-    peakMemory(state);
-}
-
 void BM_Reindex(benchmark::State &state)
 {
     const std::string source = fixture(state.range(0));
@@ -280,7 +257,6 @@ BENCHMARK(BM_Seek)->Apply(sizes);
 BENCHMARK(BM_WalkTagOrder)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_WalkTagOrderExclusive)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_FilteredWalk)->Apply(sizes)->Iterations(1);
-BENCHMARK(BM_GridRow)->Apply(sizes);
 BENCHMARK(BM_Reindex)->Apply(sizes)->Iterations(1);
 BENCHMARK(BM_Pack)->Apply(sizes)->Iterations(1);
 

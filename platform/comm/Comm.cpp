@@ -9,6 +9,7 @@
 
 #include "LineSettings.h"
 #include "PortNames.h"
+#include "PortQueues.h"
 #include "PortTable.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ bool ReadLineErrorCounts(int fd, LineErrorCounts *counts)
     counts->frame = static_cast<std::uint32_t>(driver.frame);
     counts->parity = static_cast<std::uint32_t>(driver.parity);
     counts->bufferOverrun = static_cast<std::uint32_t>(driver.buf_overrun);
+    counts->breaks = static_cast<std::uint32_t>(driver.brk);
     return true;
 }
 
@@ -103,6 +105,95 @@ int PrepareLine(int fd)
 }
 
 } // namespace
+
+ssize_t FillReceiveQueue(OpenPort &port, bool discardWhenFull)
+{
+    char *queue = port.receiveQueue.get();
+    if (port.receiveHead == port.receiveTail) {
+        port.receiveHead = port.receiveTail = 0;
+    } else if (port.receiveHead > 0) {
+        std::memmove(queue, queue + port.receiveHead, port.receiveTail - port.receiveHead);
+        port.receiveTail -= port.receiveHead;
+        port.receiveHead = 0;
+    }
+    ssize_t count;
+    if (port.receiveTail < port.receiveCapacity) {
+        count = read(port.fd, queue + port.receiveTail, port.receiveCapacity - port.receiveTail);
+        if (count > 0) {
+            port.receiveTail += static_cast<std::size_t>(count);
+            port.receivedCount += static_cast<std::uint32_t>(count);
+        }
+    } else if (discardWhenFull) {
+        char dropped[512];
+        count = read(port.fd, dropped, sizeof dropped);
+        if (count > 0)
+            port.pendingErrors |= CE_RXOVER;
+    } else {
+        return 0;
+    }
+    if (count > 0 && (port.eventMask & EV_RXCHAR)) {
+        port.eventWord |= EV_RXCHAR;
+        ++port.eventCount;
+    }
+    return count;
+}
+
+std::uint16_t ReceiveCount(const OpenPort &port)
+{
+    const std::size_t held = port.receiveTail - port.receiveHead;
+    return static_cast<std::uint16_t>(
+        std::min<std::size_t>(held + QueueCount(port.fd, FIONREAD), MostQueued));
+}
+
+std::uint16_t TransmitCount(const OpenPort &port)
+{
+    return QueueCount(port.fd, TIOCOUTQ);
+}
+
+void CollectEvents(OpenPort &port)
+{
+    if (port.eventMask == 0)
+        return;
+    std::uint16_t seen = 0;
+    int lines = 0;
+    if (!port.pseudoTerminal && ioctl(port.fd, TIOCMGET, &lines) == 0) {
+        if (port.modemLines >= 0) {
+            const int changed = lines ^ port.modemLines;
+            const int raised = changed & lines;
+            if (changed & TIOCM_CTS)
+                seen |= EV_CTS;
+            if (changed & TIOCM_DSR)
+                seen |= EV_DSR;
+            if (changed & TIOCM_CD)
+                seen |= EV_RLSD;
+            if (raised & TIOCM_RI)
+                seen |= EV_RING;
+            // The state events are recorded when the line goes high, not at every look.
+            if (raised & TIOCM_CTS)
+                seen |= EV_CTSS;
+            if (raised & TIOCM_CD)
+                seen |= EV_RLSDS;
+        }
+        port.modemLines = lines;
+    }
+    LineErrorCounts now;
+    if (ReadLineErrorCounts(port.fd, &now)) {
+        if (now.frame != port.eventSeen.frame || now.overrun != port.eventSeen.overrun ||
+            now.parity != port.eventSeen.parity)
+            seen |= EV_ERR;
+        if (now.breaks != port.eventSeen.breaks)
+            seen |= EV_BREAK;
+        port.eventSeen = now;
+    }
+    if (port.txPending && TransmitCount(port) == 0) {
+        seen |= EV_TXEMPTY;
+        port.txPending = false;
+    }
+    if (seen & port.eventMask) {
+        port.eventWord |= seen & port.eventMask;
+        ++port.eventCount;
+    }
+}
 
 int OpenComm(const char *portName, unsigned receiveQueue, unsigned transmitQueue)
 {
@@ -178,6 +269,8 @@ int GetCommState(int id, Dcb *dcb)
         if (port.pseudoTerminal && port.stateSet) {
             current.byteSize = port.requested.byteSize;
             current.parity = port.requested.parity;
+            current.outxCtsFlow = port.requested.outxCtsFlow;
+            current.rtsFlow = port.requested.rtsFlow;
         }
         current.id = id;
         *dcb = current;
@@ -192,13 +285,8 @@ int ReadComm(int id, void *buffer, int size)
     return PortTable::Instance().With(id, [buffer, size](OpenPort &port) {
         if (size == 0)
             return 0;
-        if (port.receiveHead == port.receiveTail) {
-            const ssize_t count = read(port.fd, port.receiveQueue.get(), port.receiveCapacity);
-            if (count < 0)
-                return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
-            port.receiveHead = 0;
-            port.receiveTail = static_cast<std::size_t>(count);
-        }
+        if (port.receiveHead == port.receiveTail && FillReceiveQueue(port, false) < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
         const std::size_t count =
             std::min(static_cast<std::size_t>(size), port.receiveTail - port.receiveHead);
         std::memcpy(buffer, port.receiveQueue.get() + port.receiveHead, count);
@@ -220,6 +308,10 @@ int WriteComm(int id, const void *buffer, int size)
         const int accepted = count < 0 ? 0 : static_cast<int>(count);
         if (accepted < size)
             port.pendingErrors |= CE_TXFULL;
+        if (accepted > 0) {
+            port.txPending = true;
+            ++port.writeCount;
+        }
         return accepted;
     });
 }
@@ -239,13 +331,13 @@ int GetCommError(int id, ComStat *stat)
                 errors |= CE_RXPARITY;
             if (now.bufferOverrun != port.seen.bufferOverrun)
                 errors |= CE_RXOVER;
+            if (now.breaks != port.seen.breaks)
+                errors |= CE_BREAK;
             port.seen = now;
         }
         if (stat) {
-            const std::size_t held = port.receiveTail - port.receiveHead;
-            stat->inQueue = static_cast<std::uint16_t>(
-                std::min<std::size_t>(held + QueueCount(port.fd, FIONREAD), MostQueued));
-            stat->outQueue = QueueCount(port.fd, TIOCOUTQ);
+            stat->inQueue = ReceiveCount(port);
+            stat->outQueue = TransmitCount(port);
             stat->status = 0;
         }
         return static_cast<int>(errors);
@@ -297,8 +389,34 @@ long EscapeCommFunction(int id, int function)
     });
 }
 
+int SetCommEventMask(int id, std::uint16_t mask)
+{
+    return PortTable::Instance().With(id, [mask](OpenPort &port) {
+        port.eventMask = mask;
+        port.eventWord = 0;
+        // What the lines and counters show now is the starting point, not an event.
+        int lines = 0;
+        port.modemLines =
+            !port.pseudoTerminal && ioctl(port.fd, TIOCMGET, &lines) == 0 ? lines : -1;
+        ReadLineErrorCounts(port.fd, &port.eventSeen);
+        return 0;
+    });
+}
+
+std::uint16_t GetCommEventMask(int id, std::uint16_t clear)
+{
+    const int word = PortTable::Instance().With(id, [clear](OpenPort &port) {
+        CollectEvents(port);
+        const std::uint16_t recorded = port.eventWord;
+        port.eventWord &= static_cast<std::uint16_t>(~clear);
+        return static_cast<int>(recorded);
+    });
+    return word < 0 ? 0 : static_cast<std::uint16_t>(word);
+}
+
 int CloseComm(int id)
 {
+    StopCommNotification(id);
     const OpenPort port = PortTable::Instance().Remove(id);
     if (port.fd < 0)
         return IE_NOPEN;

@@ -44,7 +44,30 @@ inline constexpr std::uint16_t CE_RXOVER = 0x0001;
 inline constexpr std::uint16_t CE_OVERRUN = 0x0002;
 inline constexpr std::uint16_t CE_RXPARITY = 0x0004;
 inline constexpr std::uint16_t CE_FRAME = 0x0008;
+inline constexpr std::uint16_t CE_BREAK = 0x0010;
+inline constexpr std::uint16_t CE_CTSTO = 0x0020;
+inline constexpr std::uint16_t CE_DSRTO = 0x0040;
+inline constexpr std::uint16_t CE_RLSDTO = 0x0080;
 inline constexpr std::uint16_t CE_TXFULL = 0x0100;
+inline constexpr std::uint16_t CE_PTO = 0x0200;
+inline constexpr std::uint16_t CE_IOE = 0x0400;
+inline constexpr std::uint16_t CE_DNS = 0x0800;
+inline constexpr std::uint16_t CE_OOP = 0x1000;
+inline constexpr std::uint16_t CE_MODE = 0x8000;
+
+// Event bits of SetCommEventMask and GetCommEventMask.
+inline constexpr std::uint16_t EV_RXCHAR = 0x0001;  // a byte arrived
+inline constexpr std::uint16_t EV_RXFLAG = 0x0002;  // the event byte arrived (none is set here)
+inline constexpr std::uint16_t EV_TXEMPTY = 0x0004; // the last byte written has gone out
+inline constexpr std::uint16_t EV_CTS = 0x0008;     // CTS changed
+inline constexpr std::uint16_t EV_DSR = 0x0010;     // DSR changed
+inline constexpr std::uint16_t EV_RLSD = 0x0020;    // carrier detect changed
+inline constexpr std::uint16_t EV_BREAK = 0x0040;   // a break was received
+inline constexpr std::uint16_t EV_ERR = 0x0080;     // a framing, overrun or parity error
+inline constexpr std::uint16_t EV_RING = 0x0100;    // a ring began
+inline constexpr std::uint16_t EV_PERR = 0x0200;    // a printer error (never on a serial line)
+inline constexpr std::uint16_t EV_CTSS = 0x0400;    // CTS is high
+inline constexpr std::uint16_t EV_RLSDS = 0x1000;   // carrier detect is high
 
 // A device control block: the line settings of one port.
 struct Dcb {
@@ -53,6 +76,12 @@ struct Dcb {
     std::uint8_t byteSize = 8;
     std::uint8_t parity = NOPARITY;
     std::uint8_t stopBits = ONESTOPBIT;
+    // Handshake. termios has one switch for both RTS/CTS directions: either flag turns it on,
+    // and reading a port back gives both.
+    bool outxCtsFlow = false; // output waits for CTS
+    bool rtsFlow = false;     // RTS drops while the input is full
+    bool outX = false;        // output stops on XOFF, goes on with XON
+    bool inX = false;         // XOFF and XON are sent as the input fills and empties
 };
 
 // Queue counts: bytes waiting to be read, and bytes not yet sent by the device.
@@ -104,7 +133,16 @@ int FlushComm(int id, int queue);
 // (a pseudo-terminal has no modem lines: that is not a failure).
 long EscapeCommFunction(int id, int function);
 
-// Closes the port and releases its lock. Returns 0 or a negative IE_* value.
+// Chooses the events the port records (EV_* bits); the recorded word starts empty. Returns 0 or
+// IE_NOPEN.
+int SetCommEventMask(int id, std::uint16_t mask);
+
+// Looks at the port, records the events of the mask that happened since the last look, and
+// returns the recorded word, clearing the bits of `clear` in it. 0 for a closed port.
+std::uint16_t GetCommEventMask(int id, std::uint16_t clear);
+
+// Closes the port and releases its lock (and stops its notifications). Returns 0 or a negative
+// IE_* value.
 int CloseComm(int id);
 
 } // namespace twcomm

@@ -109,6 +109,18 @@ int ApplyToTermios(const Dcb &dcb, bool pseudoTerminal, termios *settings)
         settings->c_cflag |= CSTOPB;
     else
         settings->c_cflag &= ~CSTOPB;
+    // A pseudo-terminal has no CTS or RTS; XON and XOFF its line discipline does honour.
+    if (!pseudoTerminal) {
+        if (dcb.outxCtsFlow || dcb.rtsFlow)
+            settings->c_cflag |= CRTSCTS;
+        else
+            settings->c_cflag &= ~CRTSCTS;
+    }
+    settings->c_iflag &= ~(IXON | IXOFF);
+    if (dcb.outX)
+        settings->c_iflag |= IXON;
+    if (dcb.inX)
+        settings->c_iflag |= IXOFF;
     return 0;
 }
 
@@ -120,7 +132,8 @@ int CheckTermios(const termios &asked, const termios &actual, bool pseudoTermina
         return 0;
     if ((asked.c_cflag & CSIZE) != (actual.c_cflag & CSIZE))
         return IE_BYTESIZE;
-    if ((asked.c_cflag & (ParityFlags | CSTOPB)) != (actual.c_cflag & (ParityFlags | CSTOPB)))
+    constexpr tcflag_t Framing = ParityFlags | CSTOPB | CRTSCTS;
+    if ((asked.c_cflag & Framing) != (actual.c_cflag & Framing))
         return IE_DEFAULT;
     return 0;
 }
@@ -154,6 +167,9 @@ Dcb DcbFromTermios(const termios &settings)
         dcb.stopBits = dcb.byteSize == 5 ? ONE5STOPBITS : TWOSTOPBITS;
     else
         dcb.stopBits = ONESTOPBIT;
+    dcb.outxCtsFlow = dcb.rtsFlow = (settings.c_cflag & CRTSCTS) != 0;
+    dcb.outX = (settings.c_iflag & IXON) != 0;
+    dcb.inX = (settings.c_iflag & IXOFF) != 0;
     return dcb;
 }
 

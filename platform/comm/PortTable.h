@@ -16,6 +16,7 @@ struct LineErrorCounts {
     std::uint32_t frame = 0;
     std::uint32_t parity = 0;
     std::uint32_t bufferOverrun = 0;
+    std::uint32_t breaks = 0;
 };
 
 struct OpenPort {
@@ -26,6 +27,15 @@ struct OpenPort {
     Dcb requested;
     std::uint16_t pendingErrors = 0; // CE_* bits raised since the last GetCommError
     LineErrorCounts seen;
+    // Events: the mask chosen, the word recorded, and what the last look saw, to tell changes.
+    std::uint16_t eventMask = 0;
+    std::uint16_t eventWord = 0;
+    LineErrorCounts eventSeen;
+    int modemLines = -1;             // TIOCM_* bits, -1 when unknown
+    bool txPending = false;          // written bytes not yet seen gone out
+    std::uint32_t eventCount = 0;    // events of the mask recorded so far
+    std::uint32_t writeCount = 0;    // writes that queued bytes so far
+    std::uint32_t receivedCount = 0; // bytes taken into the receive queue so far
     // The receive queue: bytes taken from the driver in one read and handed out from here, so
     // that reading a byte at a time costs no system call per byte.
     std::shared_ptr<char[]> receiveQueue;

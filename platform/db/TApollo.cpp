@@ -21,11 +21,7 @@ public:
     {
         (void)areas_.select(area);
     }
-    ~SelectedArea()
-    {
-        if (previous_ != 0)
-            (void)areas_.select(previous_);
-    }
+    ~SelectedArea() { areas_.reselect(previous_); }
     SelectedArea(const SelectedArea &) = delete;
     SelectedArea &operator=(const SelectedArea &) = delete;
 
@@ -39,12 +35,14 @@ private:
 TwwTable *TApollo::table() const
 {
     TwwTable *t = source_ != nullptr ? source_->dataSet() : nullptr;
-    return t != nullptr && t->isActive() ? t : nullptr;
+    // A data set whose table was closed under it reports that once, then counts as closed.
+    return t != nullptr && t->checkArea() && t->isActive() ? t : nullptr;
 }
 
 int TApollo::seek(const QString &key)
 {
     found_ = false;
+    lastError_ = xbase::Status::ok();
     TwwTable *t = table();
     if (t == nullptr || !t->checkBrowseMode())
         return 0;
@@ -55,8 +53,10 @@ int TApollo::seek(const QString &key)
         const bool recordOrder = t->cursor()->order() == 0;
         auto result =
             recordOrder ? xbase::Result<bool>(false) : t->cursor()->seek(toTableBytes(key));
-        if (!result)
+        if (!result) {
+            lastError_ = result.status();
             t->raiseError(fromTableBytes(result.message()));
+        }
         if (!result || recordOrder) {
             (void)t->cursor()->goBottom();
             (void)t->cursor()->skip(1);
@@ -70,6 +70,7 @@ int TApollo::seek(const QString &key)
 
 bool TApollo::query(const QString &expression)
 {
+    lastError_ = xbase::Status::ok();
     TwwTable *t = table();
     if (t == nullptr || !t->checkBrowseMode())
         return false;
@@ -79,6 +80,7 @@ bool TApollo::query(const QString &expression)
         status = t->cursor()->setFilter(toTableBytes(expression));
     }
     if (!status) {
+        lastError_ = status;
         t->raiseError(fromTableBytes(status.message()));
         return false;
     }

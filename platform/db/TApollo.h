@@ -3,6 +3,8 @@
 // through the engine's work area of that data set, leaving the work area that was current before
 // current again.
 
+#include "platform/xbase/Status.h"
+
 #include <QString>
 
 namespace db
@@ -24,6 +26,8 @@ public:
     int seek(const QString &key);
     // Whether the last seek found its key.
     bool found() const { return found_; }
+    // Why the last seek or query failed (ok when it did not); a key not found is no failure.
+    const xbase::Status &lastError() const { return lastError_; }
     // Shows only the records for which the xBase expression is true ("" shows all); moves to the
     // first of them. Returns false (and raises the engine's message) for a bad expression.
     bool query(const QString &expression);
@@ -36,6 +40,7 @@ public:
 private:
     TwwTable *table() const;
     bool found_ = false;
+    xbase::Status lastError_;
     TwwDataSource *source_ = nullptr;
 };
 

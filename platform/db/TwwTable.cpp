@@ -9,6 +9,7 @@
 #include "platform/xbase/WorkAreas.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace db
 {
@@ -33,6 +34,15 @@ FieldKind kindOf(xbase::FieldType type)
     return FieldKind::Character;
 }
 
+const xbase::Status &statusOf(const xbase::Status &status)
+{
+    return status;
+}
+template <class T> const xbase::Status &statusOf(const xbase::Result<T> &result)
+{
+    return result.status();
+}
+
 } // namespace
 
 TwwTable::TwwTable(TApolloEnv &env, QObject *parent) : QObject(parent), env_(&env) {}
@@ -49,18 +59,62 @@ QString TwwTable::alias() const
 
 xbase::Cursor *TwwTable::cursor() const
 {
-    return area_ == 0 ? nullptr : env_->workAreas().cursor(area_);
+    return area_ == 0 || areaLost() ? nullptr : env_->workAreas().cursor(area_);
+}
+
+bool TwwTable::areaLost() const
+{
+    return area_ != 0 && env_->workAreas().serial(area_) != areaSerial_;
 }
 
 void TwwTable::raiseError(const QString &message) const
 {
-    env_->raiseError(message);
+    lastError_ = xbase::Status::error(toTableBytes(message), xbase::StatusKind::Refused);
+    if (!quiet_)
+        env_->raiseError(message);
 }
 
-bool TwwTable::failed(const std::string &message) const
+bool TwwTable::failed(const xbase::Status &status)
 {
-    raiseError(fromTableBytes(message));
+    lastError_ = status;
+    if (!quiet_)
+        env_->raiseError(fromTableBytes(status.message()));
     return false;
+}
+
+bool TwwTable::checkArea()
+{
+    if (!areaLost())
+        return true;
+    detach();
+    return failed(
+        xbase::Status::error(toTableBytes(tableName_) + ": the table was closed under its data set",
+                             xbase::StatusKind::NotFound));
+}
+
+void TwwTable::detach()
+{
+    area_ = 0;
+    areaSerial_ = 0;
+    for (auto &field : fields_)
+        field->unbind();
+    unreadableMemos_.clear();
+    recNo_ = 0;
+    bof_ = eof_ = true;
+    modified_ = false;
+    setState(DataSetState::Inactive);
+    emit recordsChanged();
+    emit dataChanged(nullptr);
+}
+
+QString TwwTable::memoText(xbase::Cursor &c, const TField &field) const
+{
+    auto text = c.text(toTableBytes(field.fieldName()));
+    if (!text) {
+        lastError_ = text.status();
+        return QString();
+    }
+    return fromTableBytes(*text);
 }
 
 void TwwTable::setState(DataSetState state)
@@ -83,8 +137,18 @@ void TwwTable::setIndexName(const QString &tag)
     emit dataChanged(nullptr);
 }
 
+xbase::Status TwwTable::tryOpen()
+{
+    quiet_ = true;
+    const bool opened = open();
+    quiet_ = false;
+    return opened ? xbase::Status::ok() : lastError_;
+}
+
 bool TwwTable::open()
 {
+    if (areaLost())
+        detach();
     if (isActive())
         return true;
     QString path = tableName_;
@@ -92,19 +156,18 @@ bool TwwTable::open()
         path += QStringLiteral(".dbf");
     xbase::WorkAreas &areas = env_->workAreas();
     // Opening a table must not change which work area the engine's direct calls act on.
-    const int previous = areas.current();
-    auto opened = areas.open(toTableBytes(path), toTableBytes(alias()), xbase::ShareMode::Shared);
-    if (previous != 0)
-        (void)areas.select(previous);
+    auto opened =
+        areas.openHeld(toTableBytes(path), toTableBytes(alias()), xbase::ShareMode::Shared);
     if (!opened)
-        return failed(opened.message());
+        return failed(statusOf(opened));
     area_ = opened.value();
+    areaSerial_ = areas.serial(area_);
     bindFields();
     cursor()->setOrder(std::string_view(toTableBytes(indexName_.left(10))));
     state_ = DataSetState::Browse;
     if (xbase::Status moved = cursor()->goTop(); !moved) {
         close();
-        return failed(moved.message());
+        return failed(statusOf(moved));
     }
     loadCurrent();
     bof_ = true;
@@ -139,22 +202,20 @@ void TwwTable::bindFields()
 
 void TwwTable::close()
 {
+    if (areaLost()) {
+        detach();
+        return;
+    }
     if (!isActive())
         return;
-    (void)env_->workAreas().close(area_);
-    area_ = 0;
-    for (auto &field : fields_)
-        field->unbind();
-    recNo_ = 0;
-    bof_ = eof_ = true;
-    modified_ = false;
-    setState(DataSetState::Inactive);
-    emit recordsChanged();
-    emit dataChanged(nullptr);
+    (void)env_->workAreas().closeHeld(area_);
+    detach();
 }
 
-bool TwwTable::checkActive() const
+bool TwwTable::checkActive()
 {
+    if (!checkArea())
+        return false;
     if (isActive())
         return true;
     raiseError(messages::closedDataSet());
@@ -194,6 +255,7 @@ void TwwTable::loadCurrent()
         return;
     }
     recNo_ = c->recordNumber();
+    unreadableMemos_.clear();
     const xbase::Record &record = c->record();
     for (auto &field : fields_) {
         if (!field->isBound())
@@ -203,6 +265,11 @@ void TwwTable::loadCurrent()
             continue;
         if (field->kind() == FieldKind::Memo) {
             auto text = c->text(toTableBytes(field->fieldName()));
+            if (!text) {
+                // Shown empty, but said so, and the file's text is not overwritten by a post.
+                unreadableMemos_.append(field->fieldName());
+                failed(text.status());
+            }
             field->load(text ? fromTableBytes(*text) : QString());
         } else {
             field->load(fromTableBytes(record.text(*index)));
@@ -215,7 +282,7 @@ bool TwwTable::leaveEnd()
 {
     xbase::Cursor *c = cursor();
     if (xbase::Status s = c->goBottom(); !s)
-        return failed(s.message());
+        return failed(statusOf(s));
     loadCurrent();
     eof_ = true;
     bof_ = recNo_ == 0;
@@ -227,7 +294,7 @@ bool TwwTable::first()
     if (!checkActive() || !checkBrowseMode())
         return false;
     if (xbase::Status s = cursor()->goTop(); !s)
-        return failed(s.message());
+        return failed(statusOf(s));
     loadCurrent();
     bof_ = true;
     eof_ = recNo_ == 0;
@@ -262,7 +329,7 @@ bool TwwTable::stepForward()
 {
     auto moved = cursor()->skip(1);
     if (!moved)
-        return failed(moved.message());
+        return failed(statusOf(moved));
     if (cursor()->eof())
         return leaveEnd();
     loadCurrent();
@@ -278,7 +345,7 @@ bool TwwTable::prior()
         return true;
     auto moved = cursor()->skip(-1);
     if (!moved)
-        return failed(moved.message());
+        return failed(statusOf(moved));
     loadCurrent();
     bof_ = cursor()->bof();
     eof_ = recNo_ == 0;
@@ -292,7 +359,7 @@ bool TwwTable::gotoRecord(std::uint32_t recNo)
         return false;
     xbase::Cursor *c = cursor();
     if (xbase::Status s = c->goTo(recNo); !s)
-        return failed(s.message());
+        return failed(statusOf(s));
     // GO reaches any record; the data set only shows those its view holds.
     if (c->eof() || c->recordNumber() != recNo || (c->hideDeleted() && c->isDeleted())) {
         if (recNo_ != 0)
@@ -325,7 +392,7 @@ bool TwwTable::refresh()
     xbase::Cursor *c = cursor();
     const std::uint32_t stayOn = recNo_;
     if (xbase::Status s = c->refresh(); !s)
-        return failed(s.message());
+        return failed(statusOf(s));
     // Stay on the current record if it is still visible, else go to the first one.
     bool onRecord = false;
     if (stayOn != 0 && c->goTo(stayOn) && !c->eof()) {
@@ -334,7 +401,7 @@ bool TwwTable::refresh()
     }
     if (!onRecord) {
         if (xbase::Status s = c->goTop(); !s)
-            return failed(s.message());
+            return failed(statusOf(s));
     }
     loadCurrent();
     bof_ = !onRecord;
@@ -373,7 +440,7 @@ bool TwwTable::edit()
     emit beforeEdit();
     // Start from the record as the file holds it now, which another data set may have changed.
     if (xbase::Status s = cursor()->goTo(recNo_); !s)
-        return failed(s.message());
+        return failed(statusOf(s));
     loadCurrent();
     setState(DataSetState::Edit);
     emit dataChanged(nullptr);
@@ -389,7 +456,7 @@ bool TwwTable::writeBuffer()
         record = table.blankRecord();
     } else {
         if (xbase::Status s = c->goTo(recNo_); !s)
-            return failed(s.message());
+            return failed(statusOf(s));
         record = c->record();
     }
     for (auto &field : fields_) {
@@ -402,16 +469,18 @@ bool TwwTable::writeBuffer()
         if (field->kind() == FieldKind::Memo) {
             if (state_ == DataSetState::Insert && value.empty())
                 continue;
+            if (value.empty() && unreadableMemos_.contains(field->fieldName()))
+                continue;
             auto old = c->text(toTableBytes(field->fieldName()));
             if (state_ == DataSetState::Edit && old && *old == value)
                 continue;
         }
         if (xbase::Status s = record.setText(*index, value); !s)
-            return failed(s.message());
+            return failed(statusOf(s));
     }
     xbase::Status written = state_ == DataSetState::Insert ? c->append(record) : c->write(record);
     if (!written)
-        return failed(written.message());
+        return failed(statusOf(written));
     return true;
 }
 
@@ -422,7 +491,10 @@ bool TwwTable::post()
     if (!isEditing())
         return true;
     emit updateRecord();
+    postRefused_ = false;
     emit beforePost();
+    if (std::exchange(postRefused_, false))
+        return false;
     if (!isEditing())
         return true;
     for (auto &field : fields_) {
@@ -472,9 +544,9 @@ bool TwwTable::deleteRecord()
     emit beforeDelete();
     xbase::Cursor *c = cursor();
     if (xbase::Status s = c->goTo(recNo_); !s)
-        return failed(s.message());
+        return failed(statusOf(s));
     if (xbase::Status s = c->deleteRecord(); !s)
-        return failed(s.message());
+        return failed(statusOf(s));
     setState(DataSetState::Browse);
     // Go on to the next record, or the last one when the deleted record was the last.
     if (!stepForward())
@@ -533,8 +605,8 @@ RowSnapshot TwwTable::snapshot() const
         if (!index) {
             row.values.append(QString());
         } else if (field->kind() == FieldKind::Memo) {
-            auto text = c->text(toTableBytes(field->fieldName()));
-            row.values.append(text ? fromTableBytes(*text) : QString());
+            // A grid reads rows often: the failure is kept in lastError(), not raised each time.
+            row.values.append(memoText(*c, *field));
         } else {
             row.values.append(fromTableBytes(record.text(*index)));
         }

@@ -3,14 +3,21 @@
 // tag or record order), the states browse, edit and insert, and the events the windows hook.
 //
 // Refused operations raise the class library's message through the environment's error handler
-// and return false, leaving the data set as it was. Moving, refreshing and inserting while a
-// record is being edited first post it when it was changed and abandon it otherwise.
+// and return false, leaving the data set as it was; lastError() keeps the engine's status (with
+// its kind) of the last refusal. Moving, refreshing and inserting while a record is being edited
+// first post it when it was changed and abandon it otherwise.
+//
+// The data set holds its work area: opening it leaves the engine's current area as it was, and
+// the direct calls cannot close it. Should the area go all the same, the data set reports that
+// it was closed under it and counts as closed from then on.
 
 #include "TField.h"
+#include "platform/xbase/Status.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,8 +61,16 @@ public:
     const QString &indexName() const { return indexName_; }
 
     bool open();
+    // Opens as open() does, but hands a refusal back instead of raising it.
+    xbase::Status tryOpen();
     void close();
-    bool isActive() const { return state_ != DataSetState::Inactive; }
+    bool isActive() const { return state_ != DataSetState::Inactive && !areaLost(); }
+    // False, once reported, when the table's work area was closed from outside the data set;
+    // the data set is then closed.
+    bool checkArea();
+    // The status of the last refused operation (a memo that could not be read included); ok
+    // before any.
+    const xbase::Status &lastError() const { return lastError_; }
     // Re-reads the table, so changes made through other data sets become visible; stays on the
     // current record while it is still there.
     bool refresh();
@@ -77,6 +92,9 @@ public:
     bool post();
     void cancel();
     bool deleteRecord();
+    // From a beforePost handler: the post in progress is refused, and the record stays in
+    // editing as it is (the handler has told the operator why).
+    void refusePost() { postRefused_ = true; }
     DataSetState state() const { return state_; }
     bool isEditing() const
     {
@@ -131,10 +149,15 @@ signals:
     void recordsChanged();
 
 private:
-    bool checkActive() const;
+    bool checkActive();
+    bool areaLost() const;
+    // Forgets the work area that was closed from outside; the data set is closed.
+    void detach();
     void loadCurrent();
     void clearBuffer();
-    bool failed(const std::string &message) const;
+    bool failed(const xbase::Status &status);
+    // A memo field's text, or the reason it cannot be read kept in lastError().
+    QString memoText(xbase::Cursor &cursor, const TField &field) const;
     void setState(DataSetState state);
     void bindFields();
     bool writeBuffer();
@@ -146,12 +169,19 @@ private:
     QString tableName_;
     QString indexName_;
     int area_ = 0;
+    std::uint64_t areaSerial_ = 0;
+    mutable xbase::Status lastError_;
+    bool quiet_ = false; // tryOpen: refusals are handed back, not raised
+    // Memo fields of the current record whose text could not be read: a post keeps their text
+    // in the file unless the operator typed a new one.
+    QStringList unreadableMemos_;
     std::vector<std::unique_ptr<TField>> fields_;
     DataSetState state_ = DataSetState::Inactive;
     std::uint32_t recNo_ = 0;
     bool bof_ = true;
     bool eof_ = true;
     bool modified_ = false;
+    bool postRefused_ = false;
 };
 
 } // namespace db

@@ -148,6 +148,57 @@ struct Cursor::Impl {
         return settleTag(dir);
     }
 
+    // seek() and, with `near`, seekNear().
+    Result<bool> seekKey(std::string_view key, bool near)
+    {
+        found = false;
+        bof = false;
+        if (order == 0)
+            return Status::error(d().path + ": seek needs an index order");
+        auto lock = d().lockIndexForRead();
+        if (!lock)
+            return lock.status();
+        auto outcome = tree().seek(key, pos);
+        if (!outcome)
+            return outcome.status();
+        bool more = *outcome != cdx::SeekOutcome::PastEnd;
+        if (*outcome == cdx::SeekOutcome::Found) {
+            const std::size_t compared = std::min<std::size_t>(key.size(), tree().keyLength());
+            const std::string_view wanted = key.substr(0, compared);
+            while (std::string_view(pos.key).substr(0, compared) == wanted) {
+                auto v = candidate(pos.recno);
+                if (!v)
+                    return v.status();
+                if (*v) {
+                    if (Status s = load(pos.recno); !s)
+                        return s;
+                    found = true;
+                    return true;
+                }
+                auto next = tree().next(pos);
+                if (!next)
+                    return next.status();
+                if (!*next) {
+                    more = false;
+                    break;
+                }
+            }
+        }
+        if (near && more) {
+            // Past the keys that start with `key`: the first visible record after them.
+            auto visible = settleTag(1);
+            if (!visible)
+                return visible.status();
+            if (*visible) {
+                if (Status s = load(pos.recno); !s)
+                    return s;
+                return false;
+            }
+        }
+        setEnd();
+        return false;
+    }
+
     Status top(bool bottom)
     {
         bof = false;
@@ -457,43 +508,12 @@ Result<std::uint64_t> Cursor::count()
 
 Result<bool> Cursor::seek(std::string_view key)
 {
-    Impl &c = *impl_;
-    c.found = false;
-    c.bof = false;
-    if (c.order == 0)
-        return Status::error(c.d().path + ": seek needs an index order");
-    auto lock = c.d().lockIndexForRead();
-    if (!lock)
-        return lock.status();
-    auto outcome = c.tree().seek(key, c.pos);
-    if (!outcome)
-        return outcome.status();
-    if (*outcome != cdx::SeekOutcome::Found) {
-        c.setEnd();
-        return false;
-    }
-    const std::size_t compared = std::min<std::size_t>(key.size(), c.tree().keyLength());
-    const std::string_view wanted = key.substr(0, compared);
-    for (;;) {
-        if (std::string_view(c.pos.key).substr(0, compared) != wanted)
-            break;
-        auto v = c.candidate(c.pos.recno);
-        if (!v)
-            return v.status();
-        if (*v) {
-            if (Status s = c.load(c.pos.recno); !s)
-                return s;
-            c.found = true;
-            return true;
-        }
-        auto more = c.tree().next(c.pos);
-        if (!more)
-            return more.status();
-        if (!*more)
-            break;
-    }
-    c.setEnd();
-    return false;
+    return impl_->seekKey(key, false);
+}
+
+Result<bool> Cursor::seekNear(std::string_view key)
+{
+    return impl_->seekKey(key, true);
 }
 
 bool Cursor::found() const
@@ -517,7 +537,8 @@ Result<std::size_t> fieldOf(const Table &table, std::string_view name)
 {
     auto i = table.fieldIndex(name);
     if (!i)
-        return Status::error(table.path() + ": no field named " + std::string(name));
+        return Status::error(table.path() + ": no field named " + std::string(name),
+                             StatusKind::NotFound);
     return *i;
 }
 
@@ -563,7 +584,7 @@ Status Cursor::setText(std::string_view field, std::string_view value)
         return i.status();
     Record copy = impl_->record;
     if (Status s = copy.setText(*i, value); !s)
-        return Status::error(impl_->d().path + ": " + s.message());
+        return s.prefixed(impl_->d().path + ": ");
     return write(copy);
 }
 
@@ -574,7 +595,7 @@ Status Cursor::setNumber(std::string_view field, double value)
         return i.status();
     Record copy = impl_->record;
     if (Status s = copy.setNumber(*i, value); !s)
-        return Status::error(impl_->d().path + ": " + s.message());
+        return s.prefixed(impl_->d().path + ": ");
     return write(copy);
 }
 

@@ -12,12 +12,9 @@
 // A cursor in tag order keeps its place by (key, record number), so records and keys that other
 // openers add or change do not lose it.
 //
-// Reaching row n in tag order cheaply (what a lazy grid model needs): skip(n) moves n visible
-// records through the index leaves without a search per step, and bookmark() /
-// goToBookmark() save and restore a position with one index descent. A grid keeps a bookmark
-// every few hundred rows and skips from the nearest one, so no request walks the whole table;
-// RowIndex (RowIndex.h) does exactly that. count() gives the number of visible records in one
-// sequential pass over the table file.
+// skip(n) moves n visible records through the index leaves without a search per step, and
+// bookmark() / goToBookmark() save and restore a position with one index descent. count() gives
+// the number of visible records in one sequential pass over the table file.
 //
 // Field access by name is case-insensitive. Writes go straight to the table (locked, indexed and
 // on disk when the call returns); the cursor then stands on the written record.
@@ -97,6 +94,10 @@ public:
     // true. Not found: the cursor is at the end and the result is false. In record order the
     // seek fails with a Status.
     Result<bool> seek(std::string_view key);
+    // seek with xBase's SET NEAR: when no visible key starts with `key`, the cursor stands on
+    // the first visible record whose key is greater (at the end when there is none) and the
+    // result is false. Lets a caller walk one range of a tag without visiting what lies before.
+    Result<bool> seekNear(std::string_view key);
     // Whether the last seek found its key.
     bool found() const;
 

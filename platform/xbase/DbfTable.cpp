@@ -85,7 +85,8 @@ Status DbfTable::checkRecordNumber(std::uint32_t record) const
 {
     if (record == 0 || record > header_.recordCount)
         return Status::error(path() + ": no record " + std::to_string(record) + " (the table has " +
-                             std::to_string(header_.recordCount) + ")");
+                                 std::to_string(header_.recordCount) + ")",
+                             StatusKind::NotFound);
     return Status::ok();
 }
 
@@ -184,7 +185,7 @@ Result<std::uint32_t> DbfTable::appendRecord(std::string_view image, bool sync)
                              " bytes, the table's records have " +
                              std::to_string(header_.recordLength));
     if (header_.recordCount == 0xFFFFFFFEu)
-        return Status::error(path() + ": the table is full");
+        return Status::error(path() + ": the table is full", StatusKind::Refused);
     const std::uint32_t record = header_.recordCount + 1;
     std::string bytes(image);
     // Only an exclusive user may end the file with the end-of-file byte: in shared use another
@@ -248,9 +249,10 @@ Result<RangeLock> DbfTable::lockRecord(std::uint32_t record)
     // never for ever.
     auto lock = RangeLock::takeWithin(file_, dbf::recordLockOffset(record), 1,
                                       File::LockMode::Exclusive, std::chrono::seconds(5));
-    if (!lock)
+    if (!lock && lock.status().kind() == StatusKind::InUse)
         return Status::error(path() + ": record " + std::to_string(record) +
-                             " is locked by another user");
+                                 " is locked by another user",
+                             StatusKind::InUse);
     return lock;
 }
 

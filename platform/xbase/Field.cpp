@@ -32,12 +32,13 @@ Result<FieldInfo> validateFieldSpec(const FieldSpec &spec)
 {
     const std::string quoted = "field \"" + spec.name + "\"";
     if (spec.name.empty() || spec.name.size() > 10)
-        return Status::error(quoted + ": a field name has 1 to 10 characters");
+        return Status::error(quoted + ": a field name has 1 to 10 characters", StatusKind::Refused);
     if (!isNameStart(spec.name[0]))
-        return Status::error(quoted + ": a field name starts with a letter");
+        return Status::error(quoted + ": a field name starts with a letter", StatusKind::Refused);
     for (char c : spec.name)
         if (!isNameChar(c))
-            return Status::error(quoted + ": a field name holds only letters, digits and _");
+            return Status::error(quoted + ": a field name holds only letters, digits and _",
+                                 StatusKind::Refused);
 
     FieldInfo field;
     field.name = asciiUpper(spec.name);
@@ -47,15 +48,16 @@ Result<FieldInfo> validateFieldSpec(const FieldSpec &spec)
     case 'C':
         field.type = FieldType::Character;
         if (spec.width < 1 || spec.width > 254)
-            return Status::error(quoted + ": a character field is 1 to 254 wide");
+            return Status::error(quoted + ": a character field is 1 to 254 wide",
+                                 StatusKind::Refused);
         field.decimals = 0;
         break;
     case 'N':
         field.type = FieldType::Numeric;
         if (spec.width < 1 || spec.width > 20)
-            return Status::error(quoted + ": a numeric field is 1 to 20 wide");
+            return Status::error(quoted + ": a numeric field is 1 to 20 wide", StatusKind::Refused);
         if (spec.decimals < 0 || (spec.decimals > 0 && spec.decimals > spec.width - 2))
-            return Status::error(quoted + ": decimals must be 0 to width - 2");
+            return Status::error(quoted + ": decimals must be 0 to width - 2", StatusKind::Refused);
         break;
     case 'M':
         field.type = FieldType::Memo;
@@ -74,7 +76,8 @@ Result<FieldInfo> validateFieldSpec(const FieldSpec &spec)
         break;
     default:
         return Status::error(quoted + ": unknown field type '" + std::string(1, spec.type) +
-                             "' (C, N, M, L or D)");
+                                 "' (C, N, M, L or D)",
+                             StatusKind::Refused);
     }
     return field;
 }

@@ -38,9 +38,10 @@ Status rangeLock(int fd, const std::string &path, short type, std::uint64_t offs
             continue;
         if (errno == EAGAIN || errno == EACCES)
             return Status::error(path + ": locked by another user (bytes " +
-                                 std::to_string(offset) + ".." +
-                                 std::to_string(offset + length - 1) + ")");
-        return Status::error(path + ": cannot lock: " + reason(errno));
+                                     std::to_string(offset) + ".." +
+                                     std::to_string(offset + length - 1) + ")",
+                                 StatusKind::InUse);
+        return Status::error(path + ": cannot lock: " + reason(errno), StatusKind::Io);
     }
 }
 
@@ -74,13 +75,16 @@ Result<File> File::open(const std::string &path, OpenMode mode)
     do
         fd = ::open(path.c_str(), flags);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return Status::error(path + ": cannot open: " + reason(errno));
+    if (fd < 0) {
+        const int error = errno;
+        return Status::error(path + ": cannot open: " + reason(error),
+                             error == ENOENT ? StatusKind::NotFound : StatusKind::Io);
+    }
     struct stat st {
     };
     if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Status::error(path + ": not a regular file");
+        return Status::error(path + ": not a regular file", StatusKind::Refused);
     }
     return File(fd, path);
 }
@@ -103,13 +107,13 @@ Result<File> File::create(const std::string &path, bool truncateExisting)
         fd = ::open(path.c_str(), flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return Status::error(path + ": cannot create: " + reason(errno));
+        return Status::error(path + ": cannot create: " + reason(errno), StatusKind::Io);
     return File(fd, path);
 }
 
 Status File::systemError(const char *what) const
 {
-    return Status::error(path_ + ": " + what + ": " + reason(errno));
+    return Status::error(path_ + ": " + what + ": " + reason(errno), StatusKind::Io);
 }
 
 Result<std::size_t> File::readSomeAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const
@@ -206,7 +210,8 @@ Status File::lockOpenMode(LockMode mode)
         if (errno == EWOULDBLOCK)
             return Status::error(path_ + (mode == LockMode::Exclusive
                                               ? ": in use, cannot open exclusively"
-                                              : ": opened exclusively by another user"));
+                                              : ": opened exclusively by another user"),
+                                 StatusKind::InUse);
         return systemError("cannot lock");
     }
 }

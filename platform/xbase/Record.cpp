@@ -146,7 +146,8 @@ Status Record::checkField(std::size_t field, const char *operation) const
 {
     if (!fields_ || field >= fields_->size())
         return Status::error(std::string(operation) + ": no field number " +
-                             std::to_string(field + 1));
+                                 std::to_string(field + 1),
+                             StatusKind::Refused);
     return Status::ok();
 }
 
@@ -166,8 +167,9 @@ Status Record::setText(std::size_t field, std::string_view value)
     case FieldType::Character:
         if (value.size() > width)
             return Status::error("field " + f.name + ": \"" + std::string(value) + "\" is " +
-                                 std::to_string(value.size()) + " characters, the field holds " +
-                                 std::to_string(width));
+                                     std::to_string(value.size()) +
+                                     " characters, the field holds " + std::to_string(width),
+                                 StatusKind::Refused);
         putBytes(field, std::string(value) + std::string(width - value.size(), ' '));
         return Status::ok();
     case FieldType::Numeric: {
@@ -178,12 +180,14 @@ Status Record::setText(std::size_t field, std::string_view value)
         }
         if (!isNumberText(v))
             return Status::error("field " + f.name + ": \"" + std::string(value) +
-                                 "\" is not a number");
+                                     "\" is not a number",
+                                 StatusKind::Refused);
         // Formatted from the digits, not through a double, so wide fields keep every digit.
         const std::string text = decimalText(v, f.decimals);
         if (text.size() > width)
             return Status::error("field " + f.name + ": " + text + " does not fit in " +
-                                 std::to_string(width) + " characters");
+                                     std::to_string(width) + " characters",
+                                 StatusKind::Refused);
         putBytes(field, std::string(width - text.size(), ' ') + text);
         return Status::ok();
     }
@@ -198,7 +202,8 @@ Status Record::setText(std::size_t field, std::string_view value)
         if (v == "F" || v == "N" || v == ".F.")
             return setLogical(field, false);
         return Status::error("field " + f.name + ": \"" + std::string(value) +
-                             "\" is not a logical value");
+                                 "\" is not a logical value",
+                             StatusKind::Refused);
     }
     case FieldType::Date: {
         const std::string_view v = trimBoth(value);
@@ -207,7 +212,8 @@ Status Record::setText(std::size_t field, std::string_view value)
             digits = digits && c >= '0' && c <= '9';
         if (!v.empty() && !digits)
             return Status::error("field " + f.name + ": \"" + std::string(value) +
-                                 "\" is not a date as YYYYMMDD");
+                                     "\" is not a date as YYYYMMDD",
+                                 StatusKind::Refused);
         putBytes(field, v.empty() ? std::string(8, ' ') : std::string(v));
         return Status::ok();
     }
@@ -223,14 +229,15 @@ Status Record::setNumber(std::size_t field, double value)
         return s;
     const FieldInfo &f = (*fields_)[field];
     if (f.type != FieldType::Numeric)
-        return Status::error("field " + f.name + " is not numeric");
+        return Status::error("field " + f.name + " is not numeric", StatusKind::Refused);
     if (!std::isfinite(value))
-        return Status::error("field " + f.name + ": not a finite number");
+        return Status::error("field " + f.name + ": not a finite number", StatusKind::Refused);
     char buffer[64];
     const int n = std::snprintf(buffer, sizeof buffer, "%*.*f", f.width, f.decimals, value);
     if (n < 0 || n > f.width)
         return Status::error("field " + f.name + ": " + std::string(buffer) + " does not fit in " +
-                             std::to_string(f.width) + " characters");
+                                 std::to_string(f.width) + " characters",
+                             StatusKind::Refused);
     // "-0" and "-0.00" read back as 0; store them as such.
     std::string text(buffer);
     if (std::strtod(buffer, nullptr) == 0.0) {
@@ -247,7 +254,7 @@ Status Record::setLogical(std::size_t field, bool value)
         return s;
     const FieldInfo &f = (*fields_)[field];
     if (f.type != FieldType::Logical)
-        return Status::error("field " + f.name + " is not logical");
+        return Status::error("field " + f.name + " is not logical", StatusKind::Refused);
     putBytes(field, value ? "T" : "F");
     return Status::ok();
 }
@@ -258,7 +265,7 @@ Status Record::setMemo(std::size_t field, std::string_view value)
         return s;
     const FieldInfo &f = (*fields_)[field];
     if (f.type != FieldType::Memo)
-        return Status::error("field " + f.name + " is not a memo");
+        return Status::error("field " + f.name + " is not a memo", StatusKind::Refused);
     pendingMemos_[field] = std::string(value);
     return Status::ok();
 }

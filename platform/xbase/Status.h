@@ -1,6 +1,7 @@
 #pragma once
 // Errors are values inside the engine. A failed Status carries a message that names the file (or
-// the expression) and what is wrong with it, ready to be shown to the operator.
+// the expression) and what is wrong with it, ready to be shown to the operator, and a kind that
+// tells a caller whether trying again may help.
 
 #include <optional>
 #include <string>
@@ -9,21 +10,40 @@
 namespace xbase
 {
 
+enum class StatusKind {
+    Ok,
+    InUse,    // another program holds the file or the record: trying again later may work
+    Damaged,  // the bytes of a file are not what its format says
+    NotFound, // no such file, field, record or work area
+    Refused,  // a value or an operation the table does not take
+    Io,       // the system refused a read, a write or a lock
+};
+
 class [[nodiscard]] Status
 {
 public:
     Status() = default;
     static Status ok() { return {}; }
-    static Status error(std::string message) { return Status(std::move(message)); }
+    // A failure not told otherwise is damage found in a file, the engine's most common one.
+    static Status error(std::string message, StatusKind kind = StatusKind::Damaged)
+    {
+        return Status(std::move(message), kind);
+    }
 
-    bool isOk() const { return !failed_; }
-    explicit operator bool() const { return !failed_; }
+    bool isOk() const { return kind_ == StatusKind::Ok; }
+    explicit operator bool() const { return isOk(); }
     const std::string &message() const { return message_; }
+    StatusKind kind() const { return kind_; }
+    // The same failure, of the same kind, its message led by `prefix`.
+    Status prefixed(const std::string &prefix) const
+    {
+        return isOk() ? *this : Status(prefix + message_, kind_);
+    }
 
 private:
-    explicit Status(std::string message) : message_(std::move(message)), failed_(true) {}
+    Status(std::string message, StatusKind kind) : message_(std::move(message)), kind_(kind) {}
     std::string message_;
-    bool failed_ = false;
+    StatusKind kind_ = StatusKind::Ok;
 };
 
 // A value or the Status that says why there is none.

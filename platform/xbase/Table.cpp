@@ -18,7 +18,7 @@ constexpr unsigned kDeferredIndexBatch = 512;
 
 Status withFile(const std::string &file, const Status &s)
 {
-    return s.message().rfind(file, 0) == 0 ? s : Status::error(file + ": " + s.message());
+    return s.message().rfind(file, 0) == 0 ? s : s.prefixed(file + ": ");
 }
 
 } // namespace
@@ -110,7 +110,8 @@ void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t
 
 Status Table::Impl::checkWritable() const
 {
-    return readOnly ? Status::error(path + ": the table is open read-only") : Status::ok();
+    return readOnly ? Status::error(path + ": the table is open read-only", StatusKind::Refused)
+                    : Status::ok();
 }
 
 Status Table::Impl::checkImage(const Record &record) const
@@ -175,10 +176,10 @@ Status Table::create(const std::string &requested, std::span<const FieldSpec> fi
 {
     const std::string path = resolvePathCase(withTableExtension(requested));
     if (fileExists(path))
-        return Status::error(path + ": the table exists already");
+        return Status::error(path + ": the table exists already", StatusKind::Refused);
     auto header = makeDbfHeader(fields);
     if (!header)
-        return Status::error(path + ": " + header.message());
+        return header.status().prefixed(path + ": ");
     if (header->hasMemoFile()) {
         const std::string memoPath = companionPath(path, ".fpt");
         if (Status s = FptMemo::create(memoPath, fileExists(memoPath)); !s)
@@ -210,7 +211,7 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
     if (memoFields) {
         auto memo = FptMemo::open(impl->memoPath, exclusive);
         if (!memo)
-            return Status::error(impl->path + ": memo file: " + memo.message());
+            return memo.status().prefixed(impl->path + ": memo file: ");
         impl->memo = std::move(*memo);
     }
 
@@ -541,7 +542,8 @@ Status Table::reindex()
     if (Status s = d.checkWritable(); !s)
         return s;
     if (!d.exclusive())
-        return Status::error(d.path + ": re-indexing needs the table opened exclusively");
+        return Status::error(d.path + ": re-indexing needs the table opened exclusively",
+                             StatusKind::Refused);
     if (!d.index)
         return Status::ok();
     if (d.uncommittedIndexChanges)
@@ -570,7 +572,8 @@ Status Table::pack()
     if (Status s = d.checkWritable(); !s)
         return s;
     if (!d.exclusive())
-        return Status::error(d.path + ": packing needs the table opened exclusively");
+        return Status::error(d.path + ": packing needs the table opened exclusively",
+                             StatusKind::Refused);
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
     const std::uint32_t count = d.dbf.recordCount();

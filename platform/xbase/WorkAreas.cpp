@@ -9,6 +9,8 @@ struct WorkAreas::Area {
     std::string alias; // upper case
     std::unique_ptr<Table> table;
     std::unique_ptr<Cursor> cursor;
+    std::uint64_t serial = 0;
+    bool held = false;
 };
 
 WorkAreas::WorkAreas() = default;
@@ -26,7 +28,7 @@ WorkAreas &WorkAreas::process()
 Result<int> WorkAreas::open(const std::string &path, std::string_view alias, ShareMode mode)
 {
     if (alias.find_first_not_of(' ') == std::string_view::npos)
-        return Status::error(path + ": a work area needs an alias");
+        return Status::error(path + ": a work area needs an alias", StatusKind::Refused);
     auto table = Table::open(path, mode);
     if (!table)
         return table.status();
@@ -43,15 +45,37 @@ Result<int> WorkAreas::open(const std::string &path, std::string_view alias, Sha
         ++slot;
     if (slot == areas_.size())
         areas_.push_back(nullptr);
+    area->serial = ++lastSerial_;
     areas_[slot] = std::move(area);
     current_ = static_cast<int>(slot) + 1;
     return current_;
 }
 
+Result<int> WorkAreas::openHeld(const std::string &path, std::string_view alias, ShareMode mode)
+{
+    const int previous = current_;
+    auto opened = open(path, alias, mode);
+    if (opened) {
+        areas_[*opened - 1]->held = true;
+        current_ = previous;
+    }
+    return opened;
+}
+
 Status WorkAreas::close(int area)
 {
+    if (table(area) != nullptr && areas_[area - 1]->held)
+        return Status::error("work area " + std::to_string(area) + " (" + areas_[area - 1]->alias +
+                                 ") belongs to a data set and is closed only by it",
+                             StatusKind::Refused);
+    return closeHeld(area);
+}
+
+Status WorkAreas::closeHeld(int area)
+{
     if (area < 1 || area > static_cast<int>(areas_.size()) || !areas_[area - 1])
-        return Status::error("work area " + std::to_string(area) + " is not open");
+        return Status::error("work area " + std::to_string(area) + " is not open",
+                             StatusKind::NotFound);
     areas_[area - 1].reset(); // the cursor goes before its table
     if (current_ == area)
         current_ = 0;
@@ -78,7 +102,8 @@ int WorkAreas::find(std::string_view alias) const
 Result<int> WorkAreas::select(int area)
 {
     if (!table(area))
-        return Status::error("work area " + std::to_string(area) + " is not open");
+        return Status::error("work area " + std::to_string(area) + " is not open",
+                             StatusKind::NotFound);
     const int previous = current_;
     current_ = area;
     return previous;
@@ -87,6 +112,16 @@ Result<int> WorkAreas::select(int area)
 int WorkAreas::current() const
 {
     return current_;
+}
+
+void WorkAreas::reselect(int area)
+{
+    current_ = table(area) != nullptr ? area : 0;
+}
+
+std::uint64_t WorkAreas::serial(int area) const
+{
+    return table(area) != nullptr ? areas_[area - 1]->serial : 0;
 }
 
 Table *WorkAreas::table(int area) const

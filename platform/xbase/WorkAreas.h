@@ -6,11 +6,16 @@
 // Numbers start at 1 and are reused after a close. Aliases match regardless of case; two open
 // areas may share an alias (two windows' data sets on one table), and a look-up by alias then
 // gives the lowest-numbered one.
+//
+// A data set holds its work area: opening it does not make it current, and only the data set
+// closes it, so the direct calls cannot pull a table away from under a window. Each opening has
+// a serial number of its own, so a holder can tell its area from a later one under that number.
 
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/Status.h"
 #include "platform/xbase/Table.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +39,13 @@ public:
     // returns its number. The cursor starts in record order, at the top, with the deleted
     // setting applied.
     Result<int> open(const std::string &path, std::string_view alias, ShareMode mode);
+    // Opens a work area that a data set holds: the current area stays as it was.
+    Result<int> openHeld(const std::string &path, std::string_view alias, ShareMode mode);
     // Closes work area `area` (its table and cursor). Closing the current one leaves none current.
+    // A held area is refused.
     Status close(int area);
+    // Closes a held area (or any other).
+    Status closeHeld(int area);
     void closeAll();
 
     // 0 when no open area has that alias.
@@ -44,6 +54,11 @@ public:
     // open is refused and nothing changes.
     Result<int> select(int area);
     int current() const;
+    // Makes `area` current again after a call that selected another; none when `area` is 0 or no
+    // longer open.
+    void reselect(int area);
+    // The serial number of the opening in `area`, 0 when it is not open.
+    std::uint64_t serial(int area) const;
 
     // nullptr when `area` is not open.
     Table *table(int area) const;
@@ -59,6 +74,7 @@ private:
     std::vector<std::unique_ptr<Area>> areas_; // index = number - 1; null when free
     int current_ = 0;
     bool deletedHidden_ = false;
+    std::uint64_t lastSerial_ = 0;
 };
 
 } // namespace xbase

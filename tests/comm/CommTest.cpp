@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdlib>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,20 +25,6 @@ bool WaitForInput(int id, int count)
         usleep(1000);
     }
     return false;
-}
-
-QByteArray ReadMaster(int fd, int count)
-{
-    QByteArray bytes;
-    for (int i = 0; i < 200 && bytes.size() < count; ++i) {
-        pollfd line{fd, POLLIN, 0};
-        poll(&line, 1, 5);
-        char buffer[256];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n > 0)
-            bytes.append(buffer, n);
-    }
-    return bytes;
 }
 
 // Opens COM1 in a child process; gives the child's OpenComm result.
@@ -267,7 +252,7 @@ void CommTest::readWrite()
     QCOMPARE(ReadComm(id, buffer, sizeof buffer), 0);
 
     QCOMPARE(WriteComm(id, "ATDT123\r", 8), 8);
-    QCOMPARE(ReadMaster(pty_->masterFd(), 8), QByteArray("ATDT123\r"));
+    QCOMPARE(pty_->ReadWritten(8), std::string("ATDT123\r"));
     ComStat stat;
     QVERIFY(GetCommError(id, &stat) >= 0);
     QCOMPARE(stat.outQueue, 0); // a pseudo-terminal hands its output on at once

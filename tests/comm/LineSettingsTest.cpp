@@ -17,6 +17,8 @@ private slots:
     void refusedValues();
     void driverThatIgnoresASetting();
     void pseudoTerminalKeepsItsCharacterSize();
+    void handshake_data();
+    void handshake();
 };
 
 void LineSettingsTest::realPortFlags_data()
@@ -134,6 +136,56 @@ void LineSettingsTest::pseudoTerminalKeepsItsCharacterSize()
     QCOMPARE(ApplyToTermios(dcb, true, &settings), 0);
     QCOMPARE(uint(settings.c_cflag & (CSIZE | PARENB)), uint(CS8));
     QCOMPARE(cfgetospeed(&settings), speed_t(B2400));
+}
+
+void LineSettingsTest::handshake_data()
+{
+    QTest::addColumn<bool>("cts");
+    QTest::addColumn<bool>("rts");
+    QTest::addColumn<bool>("outX");
+    QTest::addColumn<bool>("inX");
+    QTest::addColumn<bool>("pseudoTerminal");
+    QTest::addColumn<uint>("cflag");
+    QTest::addColumn<uint>("iflag");
+    QTest::newRow("none") << false << false << false << false << false << 0u << 0u;
+    QTest::newRow("RTS/CTS") << true << true << false << false << false << uint(CRTSCTS) << 0u;
+    QTest::newRow("CTS alone") << true << false << false << false << false << uint(CRTSCTS) << 0u;
+    QTest::newRow("XON/XOFF") << false << false << true << true << false << 0u
+                              << uint(IXON | IXOFF);
+    QTest::newRow("XON/XOFF, pseudo-terminal")
+        << false << false << true << true << true << 0u << uint(IXON | IXOFF);
+    QTest::newRow("RTS/CTS, pseudo-terminal") << true << true << false << false << true << 0u << 0u;
+}
+
+void LineSettingsTest::handshake()
+{
+    QFETCH(bool, cts);
+    QFETCH(bool, rts);
+    QFETCH(bool, outX);
+    QFETCH(bool, inX);
+    QFETCH(bool, pseudoTerminal);
+    QFETCH(uint, cflag);
+    QFETCH(uint, iflag);
+    Dcb dcb;
+    QCOMPARE(BuildCommDCB("COM1:1200,N,8,1", &dcb), 0);
+    dcb.outxCtsFlow = cts;
+    dcb.rtsFlow = rts;
+    dcb.outX = outX;
+    dcb.inX = inX;
+    termios settings{};
+    // Whatever handshake was on before is replaced.
+    settings.c_cflag = CS8 | CREAD | (pseudoTerminal ? 0 : CRTSCTS);
+    settings.c_iflag = IXON | IXOFF;
+    QCOMPARE(ApplyToTermios(dcb, pseudoTerminal, &settings), 0);
+    QCOMPARE(uint(settings.c_cflag & CRTSCTS), cflag);
+    QCOMPARE(uint(settings.c_iflag & (IXON | IXOFF)), iflag);
+    if (pseudoTerminal)
+        return;
+    QCOMPARE(CheckTermios(settings, settings, false), 0);
+    const Dcb back = DcbFromTermios(settings);
+    QCOMPARE(back.outxCtsFlow && back.rtsFlow, cts || rts);
+    QCOMPARE(back.outX, outX);
+    QCOMPARE(back.inX, inX);
 }
 
 QTEST_GUILESS_MAIN(LineSettingsTest)

@@ -13,7 +13,7 @@
 #include "platform/xbase/WorkAreas.h"
 
 struct PeopleFixture {
-    WorkingDirectory cwd;
+    tellwave::test::ScratchDirectory cwd;
     xbase::WorkAreas areas;
     db::TApolloEnv env{areas};
     db::ScriptedBoxService boxes;

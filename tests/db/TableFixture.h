@@ -1,27 +1,13 @@
 #pragma once
 // Real tables in a temporary working directory for the data-aware layer's tests.
 
+#include "ScratchDirectory.h"
 #include "platform/xbase/Table.h"
 
-#include <QDir>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <string>
 #include <vector>
-
-// Makes a temporary directory the working directory for the life of the object.
-class WorkingDirectory
-{
-public:
-    WorkingDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
-    ~WorkingDirectory() { QDir::setCurrent(previous_); }
-    QString path() const { return dir_.path(); }
-
-private:
-    QTemporaryDir dir_;
-    QString previous_;
-};
 
 // A users-like table: NAME C 20, SERVICE C 10, NOTE M, with the tags NAME (on NAME) and
 // BY_SERVICE (on SERVICE + NAME); one record for each name, in the order given, SERVICE taken

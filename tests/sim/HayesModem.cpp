@@ -35,8 +35,12 @@ void HayesModem::Command(const std::string &line)
     record_.modemCommands.push_back(line);
     const bool dial = line.size() > 2 && std::toupper(static_cast<unsigned char>(line[2])) == 'D';
     if (!dial) {
+        if (!scenario_.commandNoise.empty())
+            outbox_.Send(scenario_.commandNoise, 0);
+        if (scenario_.floodAfterCommand)
+            outbox_.StartFlood();
         if (scenario_.modemAnswersOk)
-            outbox_.Send("\r\nOK\r\n", 0);
+            outbox_.Send("\r\n" + scenario_.okWord + "\r\n", scenario_.okDelayMs);
         return;
     }
     switch (scenario_.dial) {

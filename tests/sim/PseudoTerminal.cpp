@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -26,6 +27,25 @@ PseudoTerminal::PseudoTerminal()
     tcgetattr(heldSlave_, &settings);
     cfmakeraw(&settings);
     tcsetattr(heldSlave_, TCSANOW, &settings);
+}
+
+std::string PseudoTerminal::ReadWritten(std::size_t count) const
+{
+    std::string bytes;
+    for (int turn = 0; turn < 200 && bytes.size() < count; ++turn) {
+        pollfd line{master_, POLLIN, 0};
+        poll(&line, 1, 5);
+        char buffer[4096];
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+bool PseudoTerminal::Put(const std::string &bytes) const
+{
+    return write(master_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
 }
 
 PseudoTerminal::~PseudoTerminal()

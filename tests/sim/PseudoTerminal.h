@@ -18,6 +18,12 @@ public:
     int masterFd() const { return master_; }
     const std::string &slavePath() const { return slavePath_; }
 
+    // For tests that play the far end themselves: what the port wrote, up to `count` bytes,
+    // waiting about a second at most; and bytes put on the line for the port, false when they
+    // did not all fit.
+    std::string ReadWritten(std::size_t count) const;
+    bool Put(const std::string &bytes) const;
+
 private:
     int master_ = -1;
     int heldSlave_ = -1;

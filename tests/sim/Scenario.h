@@ -28,7 +28,11 @@ struct Scenario {
     // 7 the simulator keeps only the low seven bits of each byte, as a 7E1 line delivers them.
     int dataBits = 8;
 
-    bool modemAnswersOk = true; // "OK" to every AT command but a dial; false: silent
+    bool modemAnswersOk = true;     // "OK" to every AT command but a dial; false: silent
+    std::string okWord = "OK";      // the word of that answer, between CR LF and CR LF
+    int okDelayMs = 0;              // how long after the command the answer comes
+    std::string commandNoise;       // sent before the answer (or alone when silent)
+    bool floodAfterCommand = false; // garbage without end after a command but a dial
     bool modemEcho = false;
     DialAnswer dial = DialAnswer::Connect;
     int dialDelayMs = 100;

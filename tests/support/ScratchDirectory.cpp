@@ -1,6 +1,8 @@
 #include "ScratchDirectory.h"
 
 #include <QDir>
+#include <QFile>
+#include <unistd.h>
 
 namespace tellwave::test
 {
@@ -33,6 +35,35 @@ ScratchWindowsDirectory::~ScratchWindowsDirectory()
         qputenv(WindowsDirVariable, previous_);
     else
         qunsetenv(WindowsDirVariable);
+}
+
+namespace
+{
+
+constexpr uid_t NobodyUid = 65534;
+// The group keeps its access: giving up root leaves the group of root.
+constexpr QFile::Permissions ReadAndEnter = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                            QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
+} // namespace
+
+WriteProtectedWorkingDirectory::WriteProtectedWorkingDirectory()
+{
+    if (!QFile::setPermissions(QDir::currentPath(), ReadAndEnter))
+        return;
+    if (::geteuid() == 0) {
+        droppedRoot_ = ::seteuid(NobodyUid) == 0;
+        protected_ = droppedRoot_;
+        return;
+    }
+    protected_ = true;
+}
+
+WriteProtectedWorkingDirectory::~WriteProtectedWorkingDirectory()
+{
+    if (droppedRoot_ && ::seteuid(0) != 0)
+        qFatal("could not return to the root user");
+    QFile::setPermissions(QDir::currentPath(), ReadAndEnter | QFile::WriteOwner);
 }
 
 } // namespace tellwave::test

@@ -47,4 +47,21 @@ private:
     bool hadPrevious_ = false;
 };
 
+// While it lives, nothing can be created, replaced or removed in the working directory. Root
+// passes over permissions, so for root it also takes on the effective user "nobody".
+class WriteProtectedWorkingDirectory
+{
+public:
+    WriteProtectedWorkingDirectory();
+    ~WriteProtectedWorkingDirectory();
+    WriteProtectedWorkingDirectory(const WriteProtectedWorkingDirectory &) = delete;
+    WriteProtectedWorkingDirectory &operator=(const WriteProtectedWorkingDirectory &) = delete;
+
+    bool isProtected() const { return protected_; }
+
+private:
+    bool protected_ = false;
+    bool droppedRoot_ = false;
+};
+
 } // namespace tellwave::test

@@ -6,11 +6,19 @@
 #include "app/help/HelpFile.h"
 #include "platform/db/ApplicationErrorBox.h"
 
+#include <QGuiApplication>
 #include <QtTest>
 
 WindowFixture::WindowFixture() : windows(env, boxes, help, data)
 {
     QVERIFY2(workingDir.isValid() && windowsDir.isValid(), "no scratch directory");
+    // Without a configured port the main window looks for a modem: never on this machine's
+    // ports. A test that wants a modem maps a port to a simulator after this.
+    for (int port = 1; port <= 4; ++port) {
+        const QByteArray variable = "TELLWAVE_COM" + QByteArray::number(port);
+        qputenv(variable.constData(),
+                (windowsDir.path() + QStringLiteral("/no-COM%1").arg(port)).toLocal8Bit());
+    }
     env.setErrorHandler(db::ApplicationErrorBox(boxes));
     help.setHelpFile(tellwave::helpFilePath());
     windows.context().clock = [this] { return clockTime; };
@@ -56,7 +64,10 @@ QWidget *WindowFixture::open(const QString &className)
                      __LINE__);
         return nullptr;
     }
-    if (!QTest::qWaitForWindowActive(window)) {
+    // A window whose parent is active counts as active for QWidget at once; wait for its own
+    // activation, which runs its FormActivate.
+    if (!QTest::qWaitFor(
+            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); })) {
         QTest::qFail(qPrintable(className + QStringLiteral(" did not become active")), __FILE__,
                      __LINE__);
         return nullptr;

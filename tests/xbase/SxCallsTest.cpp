@@ -7,6 +7,7 @@
 #include "platform/xbase/WorkAreas.h"
 
 #include <QDir>
+#include <memory>
 
 using namespace xbase;
 using namespace tabletest;
@@ -40,23 +41,17 @@ class SxCallsTest : public QObject
 {
     Q_OBJECT
 
-    Scratch *dir_ = nullptr;
-    QString previousDir_;
+    // The working directory of each test: the direct calls name files without a path.
+    std::unique_ptr<tellwave::test::ScratchDirectory> dir_;
 
 private slots:
-    void init()
-    {
-        dir_ = new Scratch;
-        previousDir_ = QDir::currentPath();
-        QDir::setCurrent(QString::fromStdString(dir_->path("")));
-    }
+    void init() { dir_ = std::make_unique<tellwave::test::ScratchDirectory>(); }
 
     void cleanup()
     {
         WorkAreas::process().closeAll();
         SX_SETDELETED(false);
-        QDir::setCurrent(previousDir_);
-        delete dir_;
+        dir_.reset();
     }
 
     void createAndIndexLikeStartUp()

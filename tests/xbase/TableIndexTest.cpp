@@ -4,9 +4,9 @@
 
 #include "TableTestSupport.h"
 #include "platform/xbase/Cursor.h"
-#include "platform/xbase/RowIndex.h"
 #include "platform/xbase/Table.h"
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -146,20 +146,23 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("hideDeleted");
         QTest::addColumn<bool>("found");
-        QTest::addColumn<uint>("record"); // 8 = the end (count + 1)
-        QTest::newRow("exact") << "BROWN" << false << true << 6u;
-        QTest::newRow("exact, padded") << "ADAMS" + QString(25, ' ') << false << true << 4u;
-        QTest::newRow("prefix") << "SM" << false << true << 3u;
-        QTest::newRow("prefix of two") << "SMITH" << false << true << 1u;
-        QTest::newRow("duplicates: lowest record") << "JONES" << false << true << 2u;
-        QTest::newRow("between keys") << "C" << false << false << 8u;
-        QTest::newRow("before all") << "A" << false << true << 4u;
-        QTest::newRow("past the end") << "ZZZ" << false << false << 8u;
-        QTest::newRow("longer than the key") << "SMALL" + QString(40, ' ') << false << true << 3u;
-        QTest::newRow("deleted one hidden, next match") << "JONES" << true << true << 7u;
-        QTest::newRow("deleted only match hidden") << "SMALL" << true << false << 8u;
-        QTest::newRow("deleted shown") << "SMALL" << false << true << 3u;
-        QTest::newRow("empty key: first") << "" << false << true << 4u;
+        QTest::addColumn<uint>("record");     // 8 = the end (count + 1)
+        QTest::addColumn<uint>("nearRecord"); // where seekNear stands
+        QTest::newRow("exact") << "BROWN" << false << true << 6u << 6u;
+        QTest::newRow("exact, padded") << "ADAMS" + QString(25, ' ') << false << true << 4u << 4u;
+        QTest::newRow("prefix") << "SM" << false << true << 3u << 3u;
+        QTest::newRow("prefix of two") << "SMITH" << false << true << 1u << 1u;
+        QTest::newRow("duplicates: lowest record") << "JONES" << false << true << 2u << 2u;
+        QTest::newRow("between keys") << "C" << false << false << 8u << 2u;
+        QTest::newRow("between keys, next hidden") << "C" << true << false << 8u << 7u;
+        QTest::newRow("before all") << "A" << false << true << 4u << 4u;
+        QTest::newRow("past the end") << "ZZZ" << false << false << 8u << 8u;
+        QTest::newRow("longer than the key")
+            << "SMALL" + QString(40, ' ') << false << true << 3u << 3u;
+        QTest::newRow("deleted one hidden, next match") << "JONES" << true << true << 7u << 7u;
+        QTest::newRow("deleted only match hidden") << "SMALL" << true << false << 8u << 1u;
+        QTest::newRow("deleted shown") << "SMALL" << false << true << 3u << 3u;
+        QTest::newRow("empty key: first") << "" << false << true << 4u << 4u;
     }
 
     void seekAndFound()
@@ -168,6 +171,7 @@ private slots:
         QFETCH(bool, hideDeleted);
         QFETCH(bool, found);
         QFETCH(uint, record);
+        QFETCH(uint, nearRecord);
         Scratch dir;
         auto users = makeUsers(dir);
         QVERIFY(users);
@@ -184,6 +188,20 @@ private slots:
         QCOMPARE(c.recordNumber(), record);
         if (found) // the walk goes on from where the seek stood
             XB_VERIFY_OK(c.skip());
+
+        auto near = c.seekNear(key.toStdString());
+        XB_VERIFY_OK(near);
+        QCOMPARE(*near, found);
+        QCOMPARE(c.recordNumber(), nearRecord);
+        QCOMPARE(c.eof(), nearRecord == 8u);
+        if (!c.eof()) { // and from where the near seek stood: the next in name order
+            const std::vector<std::uint32_t> order =
+                hideDeleted ? std::vector<std::uint32_t>{4, 6, 7, 1, 5}
+                            : std::vector<std::uint32_t>{4, 6, 2, 7, 3, 1, 5};
+            const auto at = std::find(order.begin(), order.end(), nearRecord);
+            XB_VERIFY_OK(c.skip());
+            QCOMPARE(c.recordNumber(), at + 1 == order.end() ? 8u : *(at + 1));
+        }
     }
 
     void seekNeedsAnOrder()
@@ -434,48 +452,6 @@ private slots:
         moved = c.skip(-3001); // the first step back from the end lands on the last record
         QCOMPARE(*moved, std::int64_t(3000));
         QVERIFY(c.bof());
-    }
-
-    void rowsReachedInAnyOrder()
-    {
-        Scratch dir;
-        XB_VERIFY_OK(Table::create(dir.path("rows"), msgLogFields()));
-        auto table = Table::open(dir.path("rows"), ShareMode::Exclusive);
-        XB_VERIFY_OK(table);
-        XB_VERIFY_OK((*table)->addTag("By_Name", "USERNAME+DDATE"));
-        (*table)->setDeferredSync(true);
-        std::mt19937 random(3);
-        for (int i = 0; i < 2000; ++i)
-            XB_VERIFY_OK(
-                appendTexts(**table, {"", "", "U" + std::to_string(random() % 700), "", ""}));
-        for (std::uint32_t r = 5; r <= 2000; r += 7)
-            XB_VERIFY_OK((*table)->setDeleted(r, true));
-        Cursor c(**table);
-        c.setOrder(1);
-        c.setHideDeleted(true);
-        const Records rows = walk(c);
-        RowIndex index(c, 64);
-        QCOMPARE(*index.rowCount(), std::uint64_t(rows.size()));
-        for (std::uint64_t row :
-             {std::uint64_t(0), std::uint64_t(rows.size() - 1), std::uint64_t(900),
-              std::uint64_t(1), std::uint64_t(901), std::uint64_t(899), std::uint64_t(1500),
-              std::uint64_t(64), std::uint64_t(63)}) {
-            auto there = index.goToRow(row);
-            XB_VERIFY_OK(there);
-            QVERIFY(*there);
-            QCOMPARE(c.recordNumber(), rows[row]);
-        }
-        auto beyond = index.goToRow(rows.size());
-        XB_VERIFY_OK(beyond);
-        QVERIFY(!*beyond);
-        QVERIFY(c.eof());
-        // A change moves rows; after invalidate() they are right again.
-        XB_VERIFY_OK(c.goTo(rows[0]));
-        XB_VERIFY_OK(c.deleteRecord());
-        index.invalidate();
-        XB_VERIFY_OK(index.goToRow(900));
-        QCOMPARE(c.recordNumber(), rows[901]);
-        QCOMPARE(*index.rowCount(), std::uint64_t(rows.size() - 1));
     }
 
     // Random appends, key changes, deletions and recalls against a multimap of (key, record);

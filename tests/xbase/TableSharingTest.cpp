@@ -63,6 +63,7 @@ private slots:
             QVERIFY(!exclusive.isOk());
             QVERIFY2(exclusive.message().find("msglog1.dbf") != std::string::npos,
                      exclusive.message().c_str());
+            QCOMPARE(exclusive.status().kind(), StatusKind::InUse);
             second->reset();
             QVERIFY(!Table::open(path, ShareMode::Exclusive).isOk()); // the first is still open
         }
@@ -125,6 +126,7 @@ private slots:
         Cursor c(**table);
         const Status refused = c.setText("USERNAME", "BAKER");
         QVERIFY(!refused.isOk());
+        QCOMPARE(refused.kind(), StatusKind::InUse); // worth trying again
         QVERIFY2(refused.message().find("record 1 is locked") != std::string::npos,
                  refused.message().c_str());
         QCOMPARE(*c.text("USERNAME"), std::string("ADAMS"));
@@ -158,6 +160,25 @@ private slots:
             QVERIFY2(appendedAfterRelease, file);
             XB_VERIFY_OK((*table)->checkIntegrity());
         }
+    }
+
+    void otherFailuresAreNotWorthTryingAgain()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        QCOMPARE(Table::open(dir.path("nosuch.dbf"), ShareMode::Shared).status().kind(),
+                 StatusKind::NotFound);
+        writeFile(dir.path("garbage.dbf"), "this is not a table at all");
+        QCOMPARE(Table::open(dir.path("garbage.dbf"), ShareMode::Shared).status().kind(),
+                 StatusKind::Damaged);
+        auto table = Table::open(dir.path("msglog1.dbf"), ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        Record record = (*table)->blankRecord();
+        QCOMPARE(record.setText(0, "far longer than eight").kind(), StatusKind::Refused);
+        // A failure keeps its kind when a caller puts its own words in front.
+        const Status inUse = Status::error("locked", StatusKind::InUse).prefixed("busers.dbf: ");
+        QCOMPARE(inUse.kind(), StatusKind::InUse);
+        QCOMPARE(inUse.message(), std::string("busers.dbf: locked"));
     }
 
     void deferredChangesReachTheFilesOnClose()

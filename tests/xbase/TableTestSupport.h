@@ -2,11 +2,12 @@
 // Shared pieces of the table tests: a scratch directory, the program's table layouts, raw file
 // access for fixtures and damage, and checks that print the engine's message on failure.
 
+#include "ProgramTables.h"
+#include "ScratchDirectory.h"
 #include "platform/xbase/Field.h"
 #include "platform/xbase/Status.h"
 #include "platform/xbase/Table.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 #include <fstream>
 #include <iterator>
@@ -22,6 +23,7 @@
 namespace tabletest
 {
 
+// The shared scratch directory (the working directory meanwhile), named with engine paths.
 class Scratch
 {
 public:
@@ -31,24 +33,17 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    tellwave::test::ScratchDirectory dir_;
 };
 
 inline std::vector<xbase::FieldSpec> usersFields()
 {
-    return {{"USERNAME", 'C', 30, 0},
-            {"PAGERCOMP", 'C', 30, 0},
-            {"GROUP", 'C', 12, 0},
-            {"PAGER_ID", 'C', 12, 0}};
+    return tellwave::test::FieldSpecsOf(tellwave::data::TableId::Users);
 }
 
 inline std::vector<xbase::FieldSpec> msgLogFields()
 {
-    return {{"DDATE", 'C', 8, 0},
-            {"DTIME", 'C', 14, 0},
-            {"USERNAME", 'C', 30, 0},
-            {"MSG", 'M', 10, 0},
-            {"MustSend", 'C', 1, 0}};
+    return tellwave::test::FieldSpecsOf(tellwave::data::TableId::MsgLog);
 }
 
 inline std::string readFile(const std::string &path)

@@ -21,6 +21,7 @@ namespace tellwave::data::test
 {
 
 using tellwave::test::ScratchDirectory;
+using tellwave::test::WriteProtectedWorkingDirectory;
 
 // Opens each table as the main window's data set would (shared, held until closed) and keeps a
 // transcript: "close busers", "open busers", "notice: TEXT".

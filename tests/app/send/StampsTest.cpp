@@ -33,6 +33,8 @@ private slots:
     void patternSeparators_data();
     void patternSeparators();
     void cLocaleSeparators();
+    void reportStartDate_data();
+    void reportStartDate();
 };
 
 void StampsTest::messageLogTexts_data()
@@ -165,6 +167,27 @@ void StampsTest::cLocaleSeparators()
     const DateTimeSeparators separators = SystemDateTimeSeparators();
     QCOMPARE(separators.date, QChar(u'/'));
     QCOMPARE(separators.time, QChar(u':'));
+}
+
+void StampsTest::reportStartDate_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("one day: today") << QDate(2026, 12, 31) << 1 << QStringLiteral("26/12/31");
+    QTest::newRow("a week") << QDate(2026, 3, 7) << 7 << QStringLiteral("26/03/01");
+    QTest::newRow("over a leap day") << QDate(2028, 3, 1) << 2 << QStringLiteral("28/02/29");
+    QTest::newRow("730 days") << QDate(2026, 12, 31) << 730 << QStringLiteral("25/01/01");
+    QTest::newRow("back across the century")
+        << QDate(2000, 1, 2) << 3 << QStringLiteral("99/12/31");
+}
+
+void StampsTest::reportStartDate()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, days);
+    QFETCH(QString, start);
+    QCOMPARE(LogReportStartDate(today, days, Slash), start);
 }
 
 QTEST_GUILESS_MAIN(StampsTest)

@@ -68,6 +68,10 @@ unset WAYLAND_DISPLAY
 mkdir -p "$tmp/work" "$tmp/windows" "$tmp/runtime" "$tmp/config"
 chmod 700 "$tmp/runtime"
 export TELLWAVE_WINDIR=$tmp/windows XDG_RUNTIME_DIR=$tmp/runtime XDG_CONFIG_HOME=$tmp/config
+# No port is configured, so the program looks for a modem: never on this machine's own ports.
+for port in 1 2 3 4; do
+    export "TELLWAVE_COM$port=$tmp/no-COM$port"
+done
 cd "$tmp/work" || fail "no working directory"
 
 # Visible windows whose name matches the pattern, one id a line.

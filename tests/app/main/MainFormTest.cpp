@@ -8,8 +8,8 @@
 #include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
 #include "app/forms/SystemForm.h"
-#include "platform/xbase/Table.h"
 #include "platform/xbase/Sx.h"
+#include "platform/xbase/Table.h"
 #include "platform/xbase/WorkAreas.h"
 #include "ui_MainForm.h"
 

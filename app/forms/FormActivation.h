@@ -1,8 +1,7 @@
 #pragma once
-// A window's FormActivate: run when the window becomes active from another window of the program
-// or on being shown, but not when it comes back from a modal box (an error box of the
-// activation itself, for one) or from another program, which would reload what the operator is
-// editing.
+// The activation event of a window: it runs each time the window becomes the program's active
+// window (its first showing, or a return from another window of the program), not when the
+// activation comes back from a modal box the window raised or from another program.
 
 #include <QObject>
 #include <functional>
@@ -11,15 +10,15 @@ class QWidget;
 
 class FormActivation : public QObject
 {
-    Q_OBJECT
 public:
-    FormActivation(QWidget &window, std::function<void()> formActivate);
+    FormActivation(QWidget &window, std::function<void()> activate);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *window_;
-    std::function<void()> formActivate_;
+    QWidget &window_;
+    std::function<void()> activate_;
+    // The window lost its activation to a modal box or to another program, not to one of ours.
     bool returnsFromOutside_ = false;
 };

@@ -1,11 +1,11 @@
 #include "app/forms/GroupsF.h"
 
 #include "app/data/TableLayouts.h"
-#include "app/forms/ControlArea.h"
 #include "app/forms/FormActivation.h"
 #include "app/forms/FormChrome.h"
 #include "app/forms/HiddenShortcut.h"
 #include "app/forms/MessageBoxes.h"
+#include "app/forms/PlaceholderControl.h"
 #include "app/forms/ProgramDataSets.h"
 #include "app/forms/TextRoutines.h"
 #include "app/forms/WindowContext.h"
@@ -50,7 +50,9 @@ TGroupsF::TGroupsF(WindowContext &context, QWidget *parent)
     SetUpDataSet(UsersT, &UsersS, data::TableId::Users, data::TagName::UsersByName);
     UsersT.fieldByName(QLatin1String(data::FieldName::USERNAME))->setDisplayWidth(UserColumnWidth);
 
-    GroupName = FillArea(ui_->GroupNameArea, new db::TwwDBGrid(*context_.boxes));
+    GroupName = ReplacePlaceholder<db::TwwDBGrid>(ui_->GroupNameArea, *context_.boxes);
+
+    GroupName->setObjectName(QStringLiteral("GroupName"));
     GroupName->setDataSource(&GroupAddS);
     GroupName->setColumns(
         {{QLatin1String(data::FieldName::GROUP), QStringLiteral("User Groups"), GroupColumnWidth}});
@@ -58,7 +60,8 @@ TGroupsF::TGroupsF(WindowContext &context, QWidget *parent)
     QFont bold = GroupName->font();
     bold.setBold(true);
     GroupName->setFont(bold);
-    wwDBGrid2 = FillArea(ui_->wwDBGrid2Area, new db::TwwDBGrid(*context_.boxes));
+    wwDBGrid2 = ReplacePlaceholder<db::TwwDBGrid>(ui_->wwDBGrid2Area, *context_.boxes);
+    wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
     wwDBGrid2->setDataSource(&UsersS);
     wwDBGrid2->setColumns(
         {{QLatin1String(data::FieldName::USERNAME), QStringLiteral("USERNAME"), UserColumnWidth}});

@@ -1,10 +1,10 @@
 #include "app/forms/QuickMsgDialog.h"
 
 #include "app/data/TableLayouts.h"
-#include "app/forms/ControlArea.h"
 #include "app/forms/FormActivation.h"
 #include "app/forms/FormChrome.h"
 #include "app/forms/MainForm.h"
+#include "app/forms/PlaceholderControl.h"
 #include "app/forms/ProgramDataSets.h"
 #include "app/forms/QuickMessageUse.h"
 #include "app/forms/WindowContext.h"
@@ -40,7 +40,9 @@ TQuickMsgDialog::TQuickMsgDialog(WindowContext &context, QWidget *parent)
     title->setDisplayLabel(QStringLiteral("MSGTITLE"));
     title->setDisplayWidth(TitleColumnWidth);
 
-    wwDBGrid1 = FillArea(ui_->wwDBGrid1Area, new db::TwwDBGrid(*context_.boxes));
+    wwDBGrid1 = ReplacePlaceholder<db::TwwDBGrid>(ui_->wwDBGrid1Area, *context_.boxes);
+
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setDataSource(&QuickMsgS);
     wwDBGrid1->setColumns(
         {{QStringLiteral("MSGTITLE"), QStringLiteral("MSGTITLE"), TitleColumnWidth}});

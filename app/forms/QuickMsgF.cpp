@@ -1,11 +1,11 @@
 #include "app/forms/QuickMsgF.h"
 
 #include "app/data/TableLayouts.h"
-#include "app/forms/ControlArea.h"
 #include "app/forms/FormActivation.h"
 #include "app/forms/FormChrome.h"
 #include "app/forms/HiddenShortcut.h"
 #include "app/forms/MainForm.h"
+#include "app/forms/PlaceholderControl.h"
 #include "app/forms/ProgramDataSets.h"
 #include "app/forms/QuickMessageUse.h"
 #include "app/forms/TextRoutines.h"
@@ -48,7 +48,9 @@ TQuickMsgF::TQuickMsgF(WindowContext &context, QWidget *parent)
     title->setDisplayWidth(TitleColumnWidth);
     title->setEditMask(QStringLiteral("cccccccccccccccc;0;_"));
 
-    wwDBGrid1 = FillArea(ui_->wwDBGrid1Area, new db::TwwDBGrid(*context_.boxes));
+    wwDBGrid1 = ReplacePlaceholder<db::TwwDBGrid>(ui_->wwDBGrid1Area, *context_.boxes);
+
+    wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
     wwDBGrid1->setDataSource(&QuickMsgS);
     wwDBGrid1->setColumns(
         {{QStringLiteral("MSGTITLE"), QStringLiteral("MSGTITLE"), TitleColumnWidth}});
@@ -57,15 +59,17 @@ TQuickMsgF::TQuickMsgF(WindowContext &context, QWidget *parent)
     ui_->DBMemo1->setDataField(QLatin1String(data::FieldName::MSG));
     ui_->DBMemo1->setMaxLength(BodyLimit);
 
-    DBNavigator2_ = FillArea(
-        ui_->DBNavigator2Area,
-        new db::TDBNavigator(*context_.boxes, db::TDBNavigator::First | db::TDBNavigator::Prior |
-                                                  db::TDBNavigator::Next | db::TDBNavigator::Last));
+    DBNavigator2_ =
+        ReplacePlaceholder<db::TDBNavigator>(ui_->DBNavigator2Area, *context_.boxes,
+                                             db::TDBNavigator::First | db::TDBNavigator::Prior |
+                                                 db::TDBNavigator::Next | db::TDBNavigator::Last);
+
+    DBNavigator2_->setObjectName(QStringLiteral("DBNavigator2"));
     DBNavigator3_ =
-        FillArea(ui_->DBNavigator3Area,
-                 new db::TDBNavigator(*context_.boxes,
-                                      db::TDBNavigator::Insert | db::TDBNavigator::Delete |
-                                          db::TDBNavigator::Post | db::TDBNavigator::Cancel));
+        ReplacePlaceholder<db::TDBNavigator>(ui_->DBNavigator3Area, *context_.boxes,
+                                             db::TDBNavigator::Insert | db::TDBNavigator::Delete |
+                                                 db::TDBNavigator::Post | db::TDBNavigator::Cancel);
+    DBNavigator3_->setObjectName(QStringLiteral("DBNavigator3"));
     // The buttons share their bar's width, each under its caption.
     for (db::TDBNavigator *bar : {DBNavigator2_, DBNavigator3_})
         for (QToolButton *button : bar->findChildren<QToolButton *>())

@@ -34,7 +34,8 @@ constexpr int UseMsgAllowance = 200;
 } // namespace
 
 TSchedMsgF::TSchedMsgF(WindowContext &context, QWidget *parent)
-    : QMainWindow(parent), SchedMsg2T(*context.env), context_(context), ui_(new Ui::TSchedMsgF)
+    : QMainWindow(parent), SchedMsg2T(*context.env), context_(context), ui_(new Ui::TSchedMsgF),
+      activation_(*this, [this] { FormActivate(); })
 {
     ui_->setupUi(this);
     ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
@@ -86,31 +87,10 @@ TSchedMsgF::~TSchedMsgF()
     delete ui_;
 }
 
-bool TSchedMsgF::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!returnsFromBox_)
-            FormActivate();
-        returnsFromBox_ = false;
-        break;
-    case QEvent::WindowDeactivate: {
-        // The navigator's delete confirmation is a box of this window, not another window.
-        const QWidget *next = QApplication::activeWindow();
-        returnsFromBox_ = isVisible() && next != nullptr && next->isModal();
-        break;
-    }
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
-}
-
 void TSchedMsgF::closeEvent(QCloseEvent *event)
 {
     // FormClose.
     SchedMsg2T.close();
-    returnsFromBox_ = false;
     QMainWindow::closeEvent(event);
 }
 

@@ -3,6 +3,7 @@
 // order, through a view of its own. The operator deletes one so that it is never sent, or copies
 // one into the main window's message box.
 
+#include "app/forms/FormActivation.h"
 #include "app/forms/WindowContext.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
@@ -36,7 +37,6 @@ public:
     db::TDBNavigator *deleteBar() const { return DBNavigator2; }
 
 protected:
-    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -49,5 +49,5 @@ private:
     db::TDBNavigator *DBNavigator1;
     db::TDBNavigator *DBNavigator2;
     db::TwwDBGrid *wwDBGrid1;
-    bool returnsFromBox_ = false;
+    FormActivation activation_;
 };

@@ -44,7 +44,8 @@ bool setField(db::TwwTable &table, const char *name, const QString &value)
 } // namespace
 
 TSchedule::TSchedule(WindowContext &context, QWidget *parent)
-    : QMainWindow(parent), context_(context), ui_(new Ui::TSchedule)
+    : QMainWindow(parent), context_(context), ui_(new Ui::TSchedule),
+      activation_(*this, [this] { FormActivate(); })
 {
     ui_->setupUi(this);
     ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
@@ -88,28 +89,6 @@ bool TSchedule::sendMessagesTicked() const
 void TSchedule::setTimeOfDay(const QString &text)
 {
     ui_->TimeofDay->setText(text);
-}
-
-bool TSchedule::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!returnsFromBox_)
-            FormActivate();
-        returnsFromBox_ = false;
-        break;
-    case QEvent::WindowDeactivate: {
-        const QWidget *next = QApplication::activeWindow();
-        returnsFromBox_ = isVisible() && next != nullptr && next->isModal();
-        break;
-    }
-    case QEvent::Hide:
-        returnsFromBox_ = false;
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::event(event);
 }
 
 bool TSchedule::eventFilter(QObject *watched, QEvent *event)
@@ -179,7 +158,6 @@ void TSchedule::SendMessagesClick()
         tellwave::config::writeProfileKey(Key::SendMessages, u"1");
         return;
     }
-    returnsFromBox_ = true;
     if (ConfirmWarning(*context_.boxes,
                        QStringLiteral("Are you sure you want to disable message scheduling?"))) {
         tellwave::config::writeProfileKey(Key::SendMessages, u"0");
@@ -206,7 +184,6 @@ void TSchedule::TimeSpinUpClick()
     } else {
         return;
     }
-    returnsFromBox_ = true;
     db::ApplicationErrorBox (*context_.boxes)(InvalidIntegerText(box->text()));
 }
 
@@ -227,7 +204,6 @@ void TSchedule::TimeSpinDownClick()
     } else {
         return;
     }
-    returnsFromBox_ = true;
     db::ApplicationErrorBox (*context_.boxes)(InvalidIntegerText(box->text()));
 }
 
@@ -258,7 +234,6 @@ bool TSchedule::storeScheduledMessage()
     const bool pm = !ui_->am->isChecked();
     const auto time = PickedTime(ui_->nhr->text(), ui_->nmin->text(), pm);
     if (!time) {
-        returnsFromBox_ = true;
         db::ApplicationErrorBox (*context_.boxes)(
             InvalidDateTimeText(day, ui_->nhr->text(), ui_->nmin->text(), pm));
         return false;

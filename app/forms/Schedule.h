@@ -3,6 +3,7 @@
 // picked here, and holds the switch that turns scheduled sending on and off. Made on first use
 // and kept; that it exists is what lets the scheduler run.
 
+#include "app/forms/FormActivation.h"
 #include "app/forms/WindowContext.h"
 
 #include <QMainWindow>
@@ -28,7 +29,6 @@ public:
     Ui::TSchedule *ui() const { return ui_; }
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -50,6 +50,5 @@ private:
 
     WindowContext &context_;
     Ui::TSchedule *ui_;
-    // Coming back from a modal box of this window is no new activation.
-    bool returnsFromBox_ = false;
+    FormActivation activation_;
 };

@@ -4,6 +4,7 @@
 #include "app/config/ProfileAccess.h"
 #include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
+#include "app/forms/FieldExit.h"
 #include "app/forms/FormActivation.h"
 #include "app/forms/FormChrome.h"
 #include "app/forms/KeyPreview.h"
@@ -47,22 +48,15 @@ void forceUpperCase(QLineEdit *edit)
     });
 }
 
-// Focus that leaves a field for another control of the window, not for another window or a menu.
-bool leavesForAnotherControl(const QFocusEvent &focus)
-{
-    return focus.reason() != Qt::ActiveWindowFocusReason && focus.reason() != Qt::PopupFocusReason;
-}
-
 } // namespace
 
 TSystemForm::TSystemForm(WindowContext &context, QWidget *parent)
     : QMainWindow(parent), ModemLookT(*context.env), context_(context), ui_(new Ui::TSystemForm),
-      ModemLookApollo(&ModemLookS)
+      ModemLookApollo(&ModemLookS), activation_(*this, [this] { FormActivate(); })
 {
     ui_->setupUi(this);
     ApplyFormChrome(*this, {QSize(ClientWidth, ClientHeight)});
     // Coming back from a modal box or another program keeps the edits.
-    new FormActivation(*this, [this] { FormActivate(); });
     context_.systemForm = this;
 
     const data::TableLayout &modems = data::layoutOf(data::TableId::Modems);
@@ -347,7 +341,7 @@ void TSystemForm::DirectMesgDelayExit()
 bool TSystemForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut &&
-        leavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {
+        LeavesForAnotherControl(*static_cast<QFocusEvent *>(event))) {
         if (watched == ui_->DeliveryRetries)
             DeliveryRetriesExit();
         else if (watched == ui_->DirectMesgDelay)

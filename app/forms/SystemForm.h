@@ -5,6 +5,7 @@
 // the controls again from "pager.ini"; every close, however it comes, writes them back.
 
 #include "app/config/ProfileKeys.h"
+#include "app/forms/FormActivation.h"
 #include "app/forms/WindowContext.h"
 #include "platform/db/TApollo.h"
 #include "platform/db/TwwDataSource.h"
@@ -98,6 +99,7 @@ private:
     Ui::TSystemForm *ui_;
     db::TwwDataSource ModemLookS;
     db::TApollo ModemLookApollo;
+    FormActivation activation_;
     bool operatorCloses_ = false;
     bool runEnding_ = false;
 };

@@ -5,13 +5,16 @@
 
 #include "app/forms/AboutBox.h"
 #include "app/forms/GroupsF.h"
+#include "app/forms/ModInitForm.h"
 #include "app/forms/MsgLogF.h"
+#include "app/forms/PagerCompForm.h"
 #include "app/forms/PrintLogFilter.h"
 #include "app/forms/QuickMsgDialog.h"
 #include "app/forms/QuickMsgF.h"
 #include "app/forms/SchedMsgForm.h"
 #include "app/forms/Schedule.h"
 #include "app/forms/SystemForm.h"
+#include "app/forms/UsersForm.h"
 #include "app/forms/WindowRegistry.h"
 
 void RegisterWindows(WindowRegistry &windows)
@@ -22,12 +25,11 @@ void RegisterWindows(WindowRegistry &windows)
     windows.add(QStringLiteral("TAboutBox"),
                 [](WindowContext &, QWidget *parent) { return new AboutBox(parent); });
     // Users.
-    windows.addPlaceholder(QStringLiteral("TUsersForm"), QStringLiteral("Users"));
+    windows.add<TUsersForm>(QStringLiteral("TUsersForm"));
     // Paging services.
-    windows.addPlaceholder(QStringLiteral("TPagerCompForm"), QStringLiteral("Paging Services"));
+    windows.add<TPagerCompForm>(QStringLiteral("TPagerCompForm"));
     // Modem models, opened from the configuration window.
-    windows.addPlaceholder(QStringLiteral("TModInitForm"),
-                           QStringLiteral("Modem Initialization Strings"));
+    windows.add<TModInitForm>(QStringLiteral("TModInitForm"));
     // Groups.
     windows.add<TGroupsF>(QStringLiteral("TGroupsF"));
     // Quick-message editor.

@@ -20,6 +20,10 @@
 //    The kit's routines: ShowNotice, ConfirmAndDelete (MessageBoxes.h), NavigateByKey
 //    (NavigateByKey.h), AddHiddenShortcut (HiddenShortcut.h), InstallKeyPreview and EnterAsTab
 //    (KeyPreview.h), TDBEditr (TDBEditr.h), InstallLookupKeyRule (LookupKeyRule.h).
+//    A grid or navigator bar stands in the .ui as a plain widget under its name; PlaceGrid and
+//    PlaceNavigator (PlaceholderControl.h) put the control in its place. FormActivation
+//    (FormActivation.h) runs the window's activation handler, ConnectFieldExit (FieldExit.h) a
+//    field's exit handler.
 // 3. The one registration line, in RegisterWindows (WindowList.cpp), in place of its
 //    placeholder:
 //        windows.add<TUsersForm>(QStringLiteral("TUsersForm"));

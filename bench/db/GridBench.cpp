@@ -9,10 +9,21 @@
 // resident memory of the process during that benchmark alone (the high-water mark is reset as it
 // starts, after its table was built).
 //
+// The program's users, paging services and modem models windows are measured the same way, each
+// over the program's own tables in a working directory of their own: opening a window (made,
+// shown and activated, which opens its tables) and paging through the users window's grid.
+//
 // Tables are built once per size under $TELLWAVE_BENCH_DIR (default: the system's temporary
 // folder) and reused by later runs.
 
 #include "BenchSupport.h"
+#include "app/data/CreateDatabase.h"
+#include "app/data/TableCreation.h"
+#include "app/data/TableLayouts.h"
+#include "app/forms/ModInitForm.h"
+#include "app/forms/PagerCompForm.h"
+#include "app/forms/UsersForm.h"
+#include "app/forms/WindowContext.h"
 #include "platform/db/ScriptedBoxService.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/db/TField.h"
@@ -20,14 +31,18 @@
 #include "platform/db/TwwDBLookupCombo.h"
 #include "platform/db/TwwDataSource.h"
 #include "platform/db/TwwTable.h"
+#include "platform/help/HelpViewer.h"
+#include "platform/help/HelpWindow.h"
 #include "platform/xbase/Table.h"
 #include "platform/xbase/WorkAreas.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -316,6 +331,168 @@ void BM_LookupList(benchmark::State &state)
     peakMemory(state);
 }
 
+// The program's tables in the folder "program-N" of the bench folder: N users (names as above,
+// each on one of the services) with every tag of the users table, and `small` paging services and
+// modem models. Built on first use; the folder's path, empty when it could not be built.
+fs::path programFolder(std::int64_t users, int small)
+{
+    using namespace tellwave::data;
+    const fs::path folder = benchDir() / ("program-" + std::to_string(users));
+    const fs::path done = folder / "complete";
+    if (fs::exists(done))
+        return folder;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path previous = fs::current_path();
+    fs::current_path(folder);
+    const auto fill = [](const TableLayout &layout, std::int64_t count, auto &&values) {
+        if (!CreateTable(layout, layout.tableFile))
+            return false;
+        auto table = xbase::Table::open(layout.tableFile, xbase::ShareMode::Exclusive);
+        if (!table)
+            return false;
+        (*table)->setDeferredSync(true);
+        xbase::Record r = (*table)->blankRecord();
+        for (std::int64_t i = 0; i < count; ++i) {
+            values(r, std::uint64_t(i));
+            if (!(*table)->append(r))
+                return false;
+        }
+        return static_cast<bool>((*table)->flush());
+    };
+    const auto service = [](std::uint64_t i) { return "Service " + std::to_string(i); };
+    const bool built = fill(layoutOf(TableId::Users), users,
+                            [&](xbase::Record &r, std::uint64_t i) {
+                                (void)r.setText(0, userName(i, std::uint64_t(users)));
+                                (void)r.setText(1, service(i % std::uint64_t(small)));
+                                (void)r.setText(3, pagerId(i).substr(0, 12));
+                            }) &&
+                       fill(layoutOf(TableId::Services), small,
+                            [&](xbase::Record &r, std::uint64_t i) {
+                                (void)r.setText(0, service(i));
+                                (void)r.setText(1, "555" + std::to_string(i));
+                                (void)r.setText(2, "2400");
+                                (void)r.setText(3, "80");
+                            }) &&
+                       fill(layoutOf(TableId::Modems), small,
+                            [](xbase::Record &r, std::uint64_t i) {
+                                (void)r.setText(0, "Modem " + std::to_string(i));
+                                (void)r.setText(1, "AT&F~");
+                            }) &&
+                       BuildIndexTags(layoutOf(TableId::Users)).ready() &&
+                       BuildIndexTags(layoutOf(TableId::Services)).ready() &&
+                       BuildIndexTags(layoutOf(TableId::Modems)).ready();
+    fs::current_path(previous);
+    if (!built)
+        return {};
+    std::ofstream(done.string()) << "built\n";
+    return folder;
+}
+
+// A window of the program with what it is given at run time, in the folder of its tables.
+struct ProgramWindow {
+    db::TApolloEnv env;
+    db::ScriptedBoxService boxes;
+    twhelp::HelpViewer help;
+    WindowContext context;
+    QString error;
+
+    explicit ProgramWindow(const fs::path &folder)
+    {
+        context.env = &env;
+        context.boxes = &boxes;
+        context.help = &help;
+        QDir::setCurrent(QString::fromStdString(folder.string()));
+        env.setErrorHandler([this](const QString &message) { error = message; });
+    }
+    ~ProgramWindow() { QDir::setCurrent(QString::fromStdString(benchDir().string())); }
+
+    // Shows the window and makes it active, which opens its tables.
+    static void bringUp(QWidget &window)
+    {
+        window.show();
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        QCoreApplication::processEvents();
+    }
+};
+
+constexpr int SmallTable = 1000;
+
+template <class Window> void openWindow(benchmark::State &state, const fs::path &folder)
+{
+    BENCH_REQUIRE(!folder.empty());
+    resetPeakMemory();
+    ProgramWindow program(folder);
+    qint64 rowsRead = 0;
+    for (auto _ : state) {
+        Window window(program.context);
+        ProgramWindow::bringUp(window);
+        BENCH_REQUIRE(window.isActiveWindow());
+        BENCH_REQUIRE(program.error.isEmpty());
+        if constexpr (requires { window.grid(); })
+            rowsRead += window.grid()->windowModel().recordsRead();
+    }
+    report(state, rowsRead);
+}
+
+void BM_OpenUsersWindow(benchmark::State &state)
+{
+    const fs::path folder = programFolder(state.range(0), SmallTable);
+    openWindow<TUsersForm>(state, folder);
+}
+
+void BM_OpenPagerCompWindow(benchmark::State &state)
+{
+    openWindow<TPagerCompForm>(state, programFolder(state.range(0), SmallTable));
+}
+
+void BM_OpenModInitWindow(benchmark::State &state)
+{
+    openWindow<TModInitForm>(state, programFolder(state.range(0), SmallTable));
+}
+
+// Twenty pages down through the users window's grid from the first user and twenty back.
+void BM_PageUsersWindow(benchmark::State &state)
+{
+    const fs::path folder = programFolder(state.range(0), SmallTable);
+    BENCH_REQUIRE(!folder.empty());
+    resetPeakMemory();
+    ProgramWindow program(folder);
+    TUsersForm window(program.context);
+    ProgramWindow::bringUp(window);
+    BENCH_REQUIRE(window.UsersT.isActive());
+    db::TwwDBGrid *grid = window.grid();
+    grid->setFocus();
+    const auto press = [grid](Qt::Key key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(grid, &down);
+        QCoreApplication::processEvents();
+    };
+    qint64 rowsRead = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // From the far end, so that the grid reads its rows around the first user afresh.
+        BENCH_REQUIRE(window.UsersT.last());
+        QCoreApplication::processEvents();
+        BENCH_REQUIRE(window.UsersT.first());
+        QCoreApplication::processEvents();
+        const qint64 before = grid->windowModel().recordsRead();
+        state.ResumeTiming();
+        for (int page = 0; page < 20; ++page)
+            press(Qt::Key_PageDown);
+        const std::uint32_t down = window.UsersT.recNo();
+        for (int page = 0; page < 20; ++page)
+            press(Qt::Key_PageUp);
+        state.PauseTiming();
+        rowsRead += grid->windowModel().recordsRead() - before;
+        BENCH_REQUIRE(grid->currentIndex().row() > 100 || down != window.UsersT.recNo());
+        state.ResumeTiming();
+    }
+    BENCH_REQUIRE(program.error.isEmpty());
+    report(state, rowsRead);
+}
+
 void sizes(benchmark::internal::Benchmark *b)
 {
     b->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
@@ -330,6 +507,10 @@ BENCHMARK(BM_JumpToMiddle)->Apply(sizes);
 BENCHMARK(BM_ReadWindow)->Apply(sizes);
 BENCHMARK(BM_RefreshAfterAppend)->Apply(sizes)->Iterations(300);
 BENCHMARK(BM_LookupList)->Apply(sizes)->Iterations(1);
+BENCHMARK(BM_OpenUsersWindow)->Apply(sizes);
+BENCHMARK(BM_PageUsersWindow)->Apply(sizes);
+BENCHMARK(BM_OpenPagerCompWindow)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenModInitWindow)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

@@ -95,6 +95,15 @@ void TwwDBGrid::dataChanged(const QModelIndex &topLeft, const QModelIndex &botto
     QTableView::dataChanged(topLeft, bottomRight, roles);
 }
 
+void TwwDBGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    const bool leave = !tabKeyNavigation() && (hint == QAbstractItemDelegate::EditNextItem ||
+                                               hint == QAbstractItemDelegate::EditPreviousItem);
+    QTableView::closeEditor(editor, leave ? QAbstractItemDelegate::NoHint : hint);
+    if (leave)
+        focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+}
+
 void TwwDBGrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);

@@ -38,6 +38,8 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles) override;
+    // Without tab key navigation, Tab in a cell editor leaves the grid as it does outside one.
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void followDataSet(int row);

@@ -4,7 +4,6 @@
 #include "WindowFixture.h"
 #include "app/forms/FormChrome.h"
 #include "app/forms/KeyPreview.h"
-#include "app/forms/PlaceholderWindow.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -49,7 +48,7 @@ private slots:
 
     void windowsAreChildrenOfTheMainWindowAndGoWithIt()
     {
-        QPointer<QWidget> placeholder;
+        QPointer<QWidget> opened;
         QPointer<QWidget> beforeMain;
         {
             WindowFixture f;
@@ -58,13 +57,13 @@ private slots:
             QVERIFY(beforeMain && beforeMain->parent() == nullptr);
             TMainForm &form = f.startProgram();
             QVERIFY(!form.startupFailed());
-            placeholder = f.open<PlaceholderWindow>("TUsersForm");
-            QVERIFY(placeholder);
-            QCOMPARE(placeholder->parent(), &form);
-            QVERIFY(placeholder->isWindow());
+            opened = f.open(QStringLiteral("TUsersForm"));
+            QVERIFY(opened);
+            QCOMPARE(opened->parent(), &form);
+            QVERIFY(opened->isWindow());
             QCOMPARE(f.systemForm()->parent(), &form);
         }
-        QVERIFY(placeholder.isNull());
+        QVERIFY(opened.isNull());
         QVERIFY(beforeMain.isNull());
     }
 

@@ -1,9 +1,10 @@
 // The serial-port component on a real pseudo-terminal mapped to COM3.
 
+#include "app/comm/TMSComm.h"
+
 #include "Comm.h"
 #include "CommNotification.h"
 #include "PseudoTerminal.h"
-#include "app/comm/TMSComm.h"
 
 #include <QTimer>
 #include <QtTest>

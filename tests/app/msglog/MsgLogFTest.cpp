@@ -2,10 +2,12 @@
 // deletion, Use Msg, the parameters window, and ReSend through the main window's send routine
 // with the real paging library against the simulated modem and paging terminal.
 
+#include "app/forms/MsgLogF.h"
+
 #include "LineSimulator.h"
 #include "MainFormFixture.h"
+#include "app/data/GroupMembers.h"
 #include "app/forms/FormChrome.h"
-#include "app/forms/MsgLogF.h"
 #include "app/forms/PrintLogFilter.h"
 #include "platform/db/TDBNavigator.h"
 #include "platform/db/TField.h"
@@ -270,20 +272,24 @@ void MsgLogFTest::resendUserFromGroupMode()
     QVERIFY(!form.flags.sendBusy);
 }
 
-// The group path of the send routine is not built yet: the resend reaches it with the group
-// current and the message in the box, and the routine says it is not available.
 void MsgLogFTest::resendGroupFromUserMode()
 {
     LogSetup s;
     QVERIFY(logMessage("26/12/31", "G:SALES", QStringLiteral("To the group")));
+    QVERIFY(tellwave::data::WriteGroupMembers(QStringLiteral("SALES"), {QStringLiteral("Ann Lee")})
+                .isEmpty());
     TMainForm &form = s.form();
     TMsgLogF *log = s.openLog();
     QVERIFY(log);
     log->ui()->BitBtn3->click();
     const SimRecord record = s.finish();
 
-    QCOMPARE(record.calls, 0);
-    QVERIFY2(memoLines(form).first().contains(QStringLiteral("Group messages")),
+    // The group's one member gets the message, sent as a group message.
+    QCOMPARE(record.calls, 1);
+    QVERIFY(!record.blocks.empty());
+    QCOMPARE(record.blocks.front().pagerId, std::string("123"));
+    QCOMPARE(record.blocks.front().text, std::string("To the group"));
+    QVERIFY2(memoLines(form).first().contains(QStringLiteral("SALES")),
              qPrintable(memoLines(form).first()));
     QCOMPARE(current(form.GroupsT, "GROUP"), QStringLiteral("SALES"));
     QCOMPARE(form.ui()->message1->toPlainText(), QStringLiteral("To the group"));

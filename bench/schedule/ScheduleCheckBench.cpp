@@ -34,49 +34,34 @@ const QDateTime Now{QDate(2026, 12, 31), QTime(12, 0, 0)};
 // "schedmsgN": N messages pending on the days after Now, with the table's tag; its file name.
 std::string scheduleFixture(std::int64_t records)
 {
-    const std::string name = "schedmsg" + std::to_string(records);
-    const fs::path path = benchDir() / (name + ".dbf");
-    if (fs::exists(path) && fs::exists(fs::path(path).replace_extension(".cdx")))
-        return name;
-    for (const char *ext : {".dbf", ".cdx", ".fpt"})
-        fs::remove(fs::path(path).replace_extension(ext));
-    const TableLayout &layout = layoutOf(TableId::SchedMsg);
-    std::vector<xbase::FieldSpec> fields;
-    for (const FieldLayout &f : layout.fields)
-        fields.push_back({f.name, f.type, f.width, f.decimals});
-    if (!xbase::Table::create(path.string(), fields))
-        return {};
-    auto table = xbase::Table::open(path.string(), xbase::ShareMode::Exclusive);
-    if (!table)
-        return {};
-    (*table)->setDeferredSync(true);
-    xbase::Record r = (*table)->blankRecord();
-    const DateTimeSeparators separators;
-    for (std::int64_t i = 0; i < records; ++i) {
-        const QDateTime at = Now.addSecs(3600 + 60 * i);
-        bool ok = true;
-        for (std::size_t f = 0; f < layout.fields.size(); ++f) {
-            const std::string field = layout.fields[f].name;
-            if (field == FieldName::DDATE)
-                ok =
-                    ok && r.setText(int(f), ScheduledDateText(at.date(), separators).toStdString());
-            else if (field == FieldName::DTIME)
-                ok =
-                    ok && r.setText(int(f), ScheduledTimeText(at.time(), separators).toStdString());
-            else if (field == FieldName::MustSend)
-                ok = ok && r.setText(int(f), "Y");
-            else if (field == FieldName::USERNAME)
-                ok = ok && r.setText(int(f), "Ann Lee");
-        }
-        if (!ok || !(*table)->append(r))
-            return {};
-    }
-    for (const TagLayout &tag : layout.tags)
-        if (!(*table)->addTag(tag.createdAs, tag.expression))
-            return {};
-    if (!(*table)->flush())
-        return {};
-    return name;
+    return BuildProgramTableOnce(
+        "schedmsg" + std::to_string(records), TableId::SchedMsg, [records](xbase::Table &table) {
+            const TableLayout &layout = layoutOf(TableId::SchedMsg);
+            const DateTimeSeparators separators;
+            xbase::Record r = table.blankRecord();
+            for (std::int64_t i = 0; i < records; ++i) {
+                const QDateTime at = Now.addSecs(3600 + 60 * i);
+                bool ok = true;
+                for (std::size_t f = 0; f < layout.fields.size(); ++f) {
+                    const std::string field = layout.fields[f].name;
+                    if (field == FieldName::DDATE)
+                        ok =
+                            ok && r.setText(int(f),
+                                            ScheduledDateText(at.date(), separators).toStdString());
+                    else if (field == FieldName::DTIME)
+                        ok =
+                            ok && r.setText(int(f),
+                                            ScheduledTimeText(at.time(), separators).toStdString());
+                    else if (field == FieldName::MustSend)
+                        ok = ok && r.setText(int(f), "Y");
+                    else if (field == FieldName::USERNAME)
+                        ok = ok && r.setText(int(f), "Ann Lee");
+                }
+                if (!ok || !table.append(r))
+                    return false;
+            }
+            return true;
+        });
 }
 
 void BM_SchedulerCheck(benchmark::State &state)

@@ -4,6 +4,7 @@
 #include "app/data/TableCreation.h"
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/Sx.h"
+#include "platform/xbase/Table.h"
 
 #include <filesystem>
 #include <string>
@@ -35,12 +36,28 @@ QString reasonNaming(const char *file, const std::string &reason)
     return text.contains(name, Qt::CaseInsensitive) ? text : name + QStringLiteral(": ") + text;
 }
 
+// The engine refuses a table whose header names an index that is gone. Its tags are about to be
+// built from the records, so the header stops naming it first; that needs the table to itself,
+// as building the tags does. A table that cannot be read is left to the layout check.
+StepOutcome forgetLostIndex(const TableLayout &layout)
+{
+    auto forgotten = xbase::Table::forgetMissingIndex(xbase::resolvePathCase(layout.tableFile));
+    if (forgotten && !*forgotten)
+        return failed(StepOutcome::Kind::IndexBlocked,
+                      QString::fromLatin1(layout.indexBlockedMessage));
+    return {};
+}
+
 using Creator = bool (*)(const TableLayout &);
 using Indexer = StepOutcome (*)();
 
 StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Indexer buildTags)
 {
     const TableLayout &layout = layoutOf(table);
+    const bool buildIndex = layout.hasTags() && !fileExists(layout.indexFile);
+    if (buildIndex && fileExists(layout.tableFile))
+        if (StepOutcome blocked = forgetLostIndex(layout); !blocked.ready())
+            return blocked;
     if (!fileExists(layout.tableFile)) {
         // A table the engine would not write is not reported here: the tag building (or, for a
         // table without tags, the data set) finds it missing and says so.
@@ -52,7 +69,7 @@ StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Inde
 
     // Only a missing index file is built; one that is there is used as it is, whatever tags it
     // holds.
-    if (layout.hasTags() && !fileExists(layout.indexFile)) {
+    if (buildIndex) {
         StepOutcome built = buildTags();
         if (!built.ready())
             return built;
@@ -72,6 +89,8 @@ StepOutcome buildNoTags()
 
 StepOutcome BuildIndexTags(const TableLayout &layout)
 {
+    if (StepOutcome blocked = forgetLostIndex(layout); !blocked.ready())
+        return blocked;
     if (xbase::SX_USE(layout.tableFile, layout.exclusiveAlias, xbase::SX_EXCLUSIVE,
                       xbase::SX_ENGINE_FOX) <= 0)
         return failed(StepOutcome::Kind::IndexBlocked,

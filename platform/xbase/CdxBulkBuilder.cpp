@@ -38,7 +38,12 @@ Status BulkBuilder::add(std::string_view key, std::uint32_t recno)
     if (recno == 0 || recno > maxRecno_)
         return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
                              " is outside 1.." + std::to_string(maxRecno_));
+    // Entries of written leaves come back here, so that their keys' buffers serve again.
     Entry entry;
+    if (!spare_.empty()) {
+        entry = std::move(spare_.back());
+        spare_.pop_back();
+    }
     entry.key.assign(key);
     entry.key.resize(keyLength_, ' ');
     entry.recno = recno;
@@ -75,6 +80,9 @@ Status BulkBuilder::push(std::size_t level, Entry entry)
         Level &restarted = levels_[level];
         restarted.node.left = restarted.offset;
         restarted.offset = next;
+        if (level == 0)
+            for (Entry &e : restarted.node.entries)
+                spare_.push_back(std::move(e));
         restarted.node.entries.clear();
         restarted.bytes = kLeafHeader;
         ++restarted.nodes;

@@ -41,6 +41,7 @@ private:
     std::uint32_t maxRecno_;
     LeafLayout layout_;
     std::vector<Level> levels_;
+    std::vector<Entry> spare_;
     std::uint64_t count_ = 0;
     Entry last_;
     bool finished_ = false;

@@ -354,9 +354,9 @@ Result<bool> CdxIndex::refresh()
     return true;
 }
 
-Status CdxIndex::commit()
+Status CdxIndex::commit(bool sync)
 {
-    return pager_->commit();
+    return pager_->commit(sync);
 }
 
 void CdxIndex::discard()

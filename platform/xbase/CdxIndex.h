@@ -82,8 +82,9 @@ public:
     // True when another writer changed the file (every cached page dropped, the directory
     // re-read).
     Result<bool> refresh();
-    // Puts the change on disk: changed pages, free list, change counter + 1, fdatasync.
-    Status commit();
+    // Puts the change on disk: changed pages, free list, change counter + 1, fdatasync (not
+    // with `sync` false).
+    Status commit(bool sync = true);
     // Forgets every change since the last commit.
     void discard();
     std::uint32_t changeCounter() const;

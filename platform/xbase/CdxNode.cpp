@@ -37,6 +37,31 @@ Status damaged(std::string_view fileName, std::uint32_t pageOffset, const std::s
 
 } // namespace
 
+namespace
+{
+
+// Length of the common prefix of a and b, at most n bytes; eight bytes at a time.
+std::size_t commonPrefix(const char *a, const char *b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + static_cast<std::size_t>(std::countr_zero(x ^ y) / 8);
+            else
+                return i + static_cast<std::size_t>(std::countl_zero(x ^ y) / 8);
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+} // namespace
+
 KeyCompression compressKey(std::string_view previous, std::string_view key, bool firstInNode)
 {
     KeyCompression c;
@@ -46,8 +71,7 @@ KeyCompression compressKey(std::string_view previous, std::string_view key, bool
         // The shared prefix may run into the previous key's trailing blanks, never into this
         // key's own.
         const std::size_t limit = std::min(previous.size(), key.size() - c.trailing);
-        while (c.shared < limit && previous[c.shared] == key[c.shared])
-            ++c.shared;
+        c.shared = commonPrefix(previous.data(), key.data(), limit);
     }
     c.stored = key.size() - c.shared - c.trailing;
     return c;
@@ -178,7 +202,8 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
     std::size_t keyEnd = kPageSize;
     const std::size_t tableEnd = kLeafHeader + count * bytes;
     std::size_t used = kLeafHeader;
-    const std::string *previous = nullptr;
+    char key[kMaxKeyLength];
+    bool ours = true;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t *q = p + kLeafHeader + i * bytes;
         std::uint64_t v = 0;
@@ -199,19 +224,102 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
         if (keyEnd < tableEnd + stored)
             return damaged(fileName, pageOffset, "key bytes overlap the entry table");
         keyEnd -= stored;
-        e.key.reserve(k);
-        if (d > 0)
-            e.key.assign(*previous, 0, d);
-        e.key.append(reinterpret_cast<const char *>(p + keyEnd), stored);
-        e.key.append(t, ' ');
+        // Whether this writer compressed as ours does (all trailing blanks, the longest shared
+        // prefix short of them): only then do the stored bytes size the leaf for our encoder.
+        const std::uint8_t *fresh = p + keyEnd;
+        if (i > 0 && stored > 0 && static_cast<std::uint8_t>(key[d]) == fresh[0])
+            ours = false;
+        if (t < k &&
+            (stored > 0 ? fresh[stored - 1] : static_cast<std::uint8_t>(key[d - 1])) == ' ')
+            ours = false;
+        // Built in place over the previous key's first d bytes, then copied once.
+        std::memcpy(key + d, p + keyEnd, stored);
+        std::memset(key + d + stored, ' ', t);
+        e.key.assign(key, k);
         used += bytes + stored;
-        previous = &e.key;
     }
     if (freeField != kPageSize - used)
         return damaged(fileName, pageOffset,
                        "free space " + std::to_string(freeField) + " should be " +
                            std::to_string(kPageSize - used));
+    if (ours)
+        node.storedKeyBytes = used - kLeafHeader - count * bytes;
     return node;
+}
+
+Result<LeafReader> LeafReader::open(std::span<const std::uint8_t, kPageSize> page,
+                                    std::uint16_t keyLength, std::string_view fileName,
+                                    std::uint32_t pageOffset)
+{
+    const std::uint8_t *p = page.data();
+    const std::uint16_t attributes = getLe16(p);
+    if (attributes > 3 || (attributes & 2) == 0 || keyLength == 0 || keyLength > kMaxKeyLength) {
+        // Not a leaf, or damaged: decoding says which, in its words.
+        Result<Node> decoded = decodeNode(page, keyLength, fileName, pageOffset);
+        if (!decoded)
+            return decoded.status();
+        return damaged(fileName, pageOffset, "not a leaf");
+    }
+    LeafReader r;
+    r.page_ = p;
+    r.keyLength_ = keyLength;
+    r.root_ = (attributes & 1) != 0;
+    r.right_ = getLe32(p + 8);
+    r.count_ = getLe16(p + 2);
+    r.recnoMask_ = getLe32(p + 14);
+    r.dupMask_ = p[18];
+    r.trailMask_ = p[19];
+    r.recnoBits_ = p[20];
+    r.dupBits_ = p[21];
+    const unsigned trailBits = p[22];
+    r.bytes_ = p[23];
+    const std::size_t freeField = getLe16(p + 12);
+    // Every check of decodeNode(), in one pass over the entry table.
+    bool sound = r.bytes_ != 0 && r.bytes_ <= 8 &&
+                 r.recnoBits_ + r.dupBits_ + trailBits == 8 * r.bytes_ && r.recnoBits_ <= 32 &&
+                 r.dupBits_ <= 8 && trailBits <= 8 && r.recnoMask_ == lowMask(r.recnoBits_) &&
+                 r.dupMask_ == lowMask(r.dupBits_) && r.trailMask_ == lowMask(trailBits) &&
+                 kLeafHeader + r.count_ * r.bytes_ <= kPageSize;
+    std::size_t keyEnd = kPageSize, used = kLeafHeader;
+    const std::size_t tableEnd = kLeafHeader + r.count_ * r.bytes_;
+    for (std::size_t i = 0; sound && i < r.count_; ++i) {
+        const std::uint8_t *q = p + kLeafHeader + i * r.bytes_;
+        std::uint64_t v = 0;
+        for (unsigned j = 0; j < r.bytes_; ++j)
+            v |= std::uint64_t(q[j]) << (8 * j);
+        const std::size_t d = i == 0 ? 0 : (v >> r.recnoBits_) & r.dupMask_;
+        const std::size_t t = (v >> (r.recnoBits_ + r.dupBits_)) & r.trailMask_;
+        sound = d + t <= keyLength && keyEnd >= tableEnd + (keyLength - d - t);
+        keyEnd -= keyLength - d - t;
+        used += r.bytes_ + keyLength - d - t;
+    }
+    if (!sound || freeField != kPageSize - used) {
+        Result<Node> decoded = decodeNode(page, keyLength, fileName, pageOffset);
+        if (!decoded)
+            return decoded.status();
+        return damaged(fileName, pageOffset, "unreadable leaf");
+    }
+    return r;
+}
+
+bool LeafReader::next()
+{
+    if (index_ >= count_)
+        return false;
+    const std::uint8_t *q = page_ + kLeafHeader + index_ * bytes_;
+    std::uint64_t v = 0;
+    for (unsigned j = 0; j < bytes_; ++j)
+        v |= std::uint64_t(q[j]) << (8 * j);
+    recno_ = static_cast<std::uint32_t>(v & recnoMask_);
+    const std::size_t d = index_ == 0 ? 0 : (v >> recnoBits_) & dupMask_;
+    const std::size_t t = (v >> (recnoBits_ + dupBits_)) & trailMask_;
+    const std::size_t stored = keyLength_ - d - t;
+    keyEnd_ -= stored;
+    // The first d bytes are the previous key's, already in place.
+    std::memcpy(key_ + d, page_ + keyEnd_, stored);
+    std::memset(key_ + d + stored, ' ', t);
+    ++index_;
+    return true;
 }
 
 void encodeNode(const Node &node, std::uint16_t keyLength, std::span<std::uint8_t, kPageSize> page,

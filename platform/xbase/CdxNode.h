@@ -10,6 +10,7 @@
 #include "platform/xbase/Status.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct Node {
     std::uint32_t left = kNoPage;
     std::uint32_t right = kNoPage;
     std::vector<Entry> entries;
+    // A leaf read from or written to a page: the key bytes it stores (compressed), so that a
+    // change of one entry can size the leaf without measuring every key again.
+    std::optional<std::size_t> storedKeyBytes;
 };
 
 // Bit widths of a leaf's entries.
@@ -73,6 +77,32 @@ std::size_t leafPrefixThatFits(std::span<const Entry> entries, std::uint16_t key
 // Decodes the page at file offset `pageOffset` of `fileName` (both only for messages).
 Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint16_t keyLength,
                         std::string_view fileName, std::uint32_t pageOffset);
+
+// The entries of a leaf page read in order without building a Node (a search that needs one
+// entry), with every check decodeNode() makes.
+class LeafReader
+{
+public:
+    // Fails as decodeNode() does when the page is not a sound leaf.
+    static Result<LeafReader> open(std::span<const std::uint8_t, kPageSize> page,
+                                   std::uint16_t keyLength, std::string_view fileName,
+                                   std::uint32_t pageOffset);
+    bool root() const { return root_; }
+    std::uint32_t right() const { return right_; }
+    std::size_t count() const { return count_; }
+    // Steps to the next entry; false past the last. key() and recno() describe it.
+    bool next();
+    std::string_view key() const { return {key_, keyLength_}; }
+    std::uint32_t recno() const { return recno_; }
+
+private:
+    const std::uint8_t *page_ = nullptr;
+    std::size_t keyLength_ = 0, count_ = 0, index_ = 0, keyEnd_ = kPageSize;
+    unsigned bytes_ = 0, recnoBits_ = 0, dupBits_ = 0;
+    std::uint32_t recnoMask_ = 0, dupMask_ = 0, trailMask_ = 0, right_ = kNoPage, recno_ = 0;
+    bool root_ = false;
+    char key_[kMaxKeyLength] = {};
+};
 
 // Encodes a node that fits (a bug otherwise: callers split first). Leaves are laid out for
 // record numbers up to max(their largest record number, minRecnoCapacity).

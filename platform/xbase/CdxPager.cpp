@@ -2,6 +2,7 @@
 
 #include "platform/xbase/CdxEndian.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xbase::cdx
@@ -10,9 +11,12 @@ namespace xbase::cdx
 namespace
 {
 
-// Decoded nodes are several times the size of their pages; this many of them is plenty for the
-// interior levels of any tag plus a working set of leaves.
-constexpr std::size_t kNodesPerPage = 2;
+// Decoded nodes are several times the size of their pages, and descents decode only leaves
+// (interior pages are searched as they are): a few leaves per tag are plenty.
+constexpr std::size_t kPagesPerNode = 16;
+
+// Pages a bulk build hands over before they are written.
+constexpr std::size_t kDirectBatch = 64;
 
 std::string offsetText(std::uint64_t offset)
 {
@@ -22,7 +26,8 @@ std::string offsetText(std::uint64_t offset)
 } // namespace
 
 Pager::Pager(PageStore &store, std::size_t cachePages)
-    : store_(store), pages_(store, cachePages), nodeCapacity_(cachePages * kNodesPerPage)
+    : store_(store), pages_(store, cachePages),
+      nodeCapacity_(std::max<std::size_t>(cachePages / kPagesPerNode, 16))
 {
 }
 
@@ -39,7 +44,7 @@ Status Pager::load()
                              " is not a whole number of 512-byte pages");
     if (*size > 0xFFFFFE00u)
         return Status::error(fileName() + ": file is larger than an index can address");
-    Result<const PageCache::Page *> first = pages_.read(0);
+    Result<const PageCache::Page *> first = readPage(0);
     if (!first)
         return first.status();
     stamp_ = decodeFileStamp(**first);
@@ -101,21 +106,69 @@ Status Pager::checkNodeOffset(std::uint32_t offset, std::string_view what) const
 
 Result<std::shared_ptr<const Node>> Pager::node(std::uint32_t offset, std::uint16_t keyLength)
 {
-    if (std::shared_ptr<const Node> cached = cachedNode(offset, keyLength))
-        return cached;
-    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
-        return s;
-    Result<const PageCache::Page *> page = pages_.read(offset);
-    if (!page)
-        return page.status();
-    Result<Node> decoded = decodeNode(**page, keyLength, fileName(), offset);
+    if (const auto found = nodes_.find(offset);
+        found != nodes_.end() && found->second.keyLength == keyLength) {
+        nodeOrder_.splice(nodeOrder_.begin(), nodeOrder_, found->second.lru);
+        return found->second.node;
+    }
+    Result<Node> decoded = decodeAt(offset, keyLength);
     if (!decoded)
         return decoded.status();
-    if (nodes_.size() >= nodeCapacity_)
-        nodes_.clear();
     auto shared = std::make_shared<const Node>(std::move(decoded).value());
-    nodes_[offset] = CachedNode{keyLength, shared};
+    rememberNode(offset, keyLength, shared);
     return shared;
+}
+
+Result<std::shared_ptr<const Node>> Pager::uncachedNode(std::uint32_t offset,
+                                                        std::uint16_t keyLength)
+{
+    if (std::shared_ptr<const Node> cached = cachedNode(offset, keyLength))
+        return cached;
+    Result<Node> decoded = decodeAt(offset, keyLength);
+    if (!decoded)
+        return decoded.status();
+    return std::shared_ptr<const Node>(std::make_shared<Node>(std::move(decoded).value()));
+}
+
+Result<Node> Pager::decodeAt(std::uint32_t offset, std::uint16_t keyLength)
+{
+    Result<const PageCache::Page *> read = page(offset);
+    if (!read)
+        return read.status();
+    return decodeNode(**read, keyLength, fileName(), offset);
+}
+
+Result<const PageCache::Page *> Pager::page(std::uint32_t offset)
+{
+    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
+        return s;
+    return readPage(offset);
+}
+
+void Pager::rememberNode(std::uint32_t offset, std::uint16_t keyLength,
+                         std::shared_ptr<const Node> node)
+{
+    if (auto found = nodes_.find(offset); found != nodes_.end()) {
+        found->second.keyLength = keyLength;
+        found->second.node = std::move(node);
+        nodeOrder_.splice(nodeOrder_.begin(), nodeOrder_, found->second.lru);
+        return;
+    }
+    // One at a time: emptying the whole cache would decode the interior levels again.
+    while (nodes_.size() >= nodeCapacity_ && !nodeOrder_.empty()) {
+        nodes_.erase(nodeOrder_.back());
+        nodeOrder_.pop_back();
+    }
+    nodeOrder_.push_front(offset);
+    nodes_.emplace(offset, CachedNode{keyLength, std::move(node), nodeOrder_.begin()});
+}
+
+void Pager::dropNode(std::uint32_t offset)
+{
+    if (auto found = nodes_.find(offset); found != nodes_.end()) {
+        nodeOrder_.erase(found->second.lru);
+        nodes_.erase(found);
+    }
 }
 
 std::shared_ptr<const Node> Pager::cachedNode(std::uint32_t offset, std::uint16_t keyLength) const
@@ -131,9 +184,10 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     PageCache::Page page;
     encodeNode(node, keyLength, page, minRecnoCapacity);
     pages_.write(offset, page);
-    if (nodes_.size() >= nodeCapacity_)
-        nodes_.clear();
-    nodes_[offset] = CachedNode{keyLength, std::make_shared<const Node>(std::move(node))};
+    if (node.leaf)
+        node.storedKeyBytes =
+            kPageSize - 24 - getLe16(page.data() + 12) - node.entries.size() * page[23];
+    rememberNode(offset, keyLength, std::make_shared<const Node>(std::move(node)));
     changed_ = true;
     ++generation_;
 }
@@ -143,7 +197,7 @@ Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t>
 {
     if (Status s = checkNodeOffset(offset, "a sibling link"); !s)
         return s;
-    Result<const PageCache::Page *> page = pages_.read(offset);
+    Result<const PageCache::Page *> page = readPage(offset);
     if (!page)
         return page.status();
     PageCache::Page patched = **page;
@@ -152,7 +206,7 @@ Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t>
     if (right)
         putLe32(patched.data() + 8, *right);
     pages_.write(offset, patched);
-    nodes_.erase(offset); // decoded again from the patched page when next needed
+    dropNode(offset); // decoded again from the patched page when next needed
     changed_ = true;
     ++generation_;
     return Status::ok();
@@ -161,13 +215,53 @@ Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t>
 Status Pager::writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
                               std::uint32_t minRecnoCapacity)
 {
-    PageCache::Page page;
-    encodeNode(node, keyLength, page, minRecnoCapacity);
+    direct_.emplace_back();
+    direct_.back().first = offset;
+    encodeNode(node, keyLength, direct_.back().second, minRecnoCapacity);
     pages_.forget(offset);
-    nodes_.erase(offset);
+    dropNode(offset);
     changed_ = true;
     ++generation_;
-    return store_.write(offset, page);
+    return direct_.size() >= kDirectBatch ? flushDirect() : Status::ok();
+}
+
+Status Pager::flushDirect()
+{
+    if (direct_.empty())
+        return Status::ok();
+    // Runs of consecutive pages go out in one write each (a bulk build lays its pages out in
+    // order, but for an interior page now and then).
+    std::stable_sort(direct_.begin(), direct_.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<std::uint8_t> run;
+    std::uint64_t runStart = 0;
+    const auto writeRun = [&] {
+        Status s = run.empty() ? Status::ok() : store_.write(runStart, run);
+        run.clear();
+        return s;
+    };
+    for (std::size_t i = 0; i < direct_.size(); ++i) {
+        const auto &[offset, page] = direct_[i];
+        if (i + 1 < direct_.size() && direct_[i + 1].first == offset)
+            continue; // written again later: the later one counts
+        if (!run.empty() && runStart + run.size() != offset)
+            if (Status s = writeRun(); !s)
+                return s;
+        if (run.empty())
+            runStart = offset;
+        run.insert(run.end(), page.begin(), page.end());
+    }
+    Status s = writeRun();
+    direct_.clear();
+    return s;
+}
+
+Result<const PageCache::Page *> Pager::readPage(std::uint32_t offset)
+{
+    if (!direct_.empty())
+        if (Status s = flushDirect(); !s)
+            return s;
+    return pages_.read(offset);
 }
 
 Result<std::array<std::uint8_t, kHeaderSize>> Pager::readHeader(std::uint32_t offset)
@@ -180,7 +274,7 @@ Result<std::array<std::uint8_t, kHeaderSize>> Pager::readHeader(std::uint32_t of
     std::array<std::uint8_t, kHeaderSize> bytes{};
     for (std::size_t half = 0; half < 2; ++half) {
         Result<const PageCache::Page *> page =
-            pages_.read(offset + static_cast<std::uint32_t>(half * kPageSize));
+            readPage(offset + static_cast<std::uint32_t>(half * kPageSize));
         if (!page)
             return page.status();
         std::memcpy(bytes.data() + half * kPageSize, (*page)->data(), kPageSize);
@@ -203,7 +297,7 @@ Result<std::uint32_t> Pager::allocatePage()
         return takeEndPage();
     if (Status s = checkNodeOffset(head, "the free list"); !s)
         return s;
-    Result<const PageCache::Page *> page = pages_.read(head);
+    Result<const PageCache::Page *> page = readPage(head);
     if (!page)
         return page.status();
     const std::uint32_t next = getLe32((*page)->data());
@@ -215,7 +309,7 @@ Result<std::uint32_t> Pager::allocatePage()
                                  offsetText(head));
     }
     stamp_.freeList = next == kNoPage ? 0 : next;
-    nodes_.erase(head);
+    dropNode(head);
     changed_ = true;
     ++generation_;
     return head;
@@ -223,7 +317,7 @@ Result<std::uint32_t> Pager::allocatePage()
 
 Result<std::uint32_t> Pager::nextFreePage(std::uint32_t offset)
 {
-    Result<const PageCache::Page *> page = pages_.read(offset);
+    Result<const PageCache::Page *> page = readPage(offset);
     if (!page)
         return page.status();
     return getLe32((*page)->data());
@@ -250,18 +344,20 @@ void Pager::releasePage(std::uint32_t offset)
     PageCache::Page page{};
     putLe32(page.data(), stamp_.freeList == kNoPage ? 0 : stamp_.freeList);
     pages_.write(offset, page);
-    nodes_.erase(offset);
+    dropNode(offset);
     stamp_.freeList = offset;
     changed_ = true;
     ++generation_;
 }
 
-Status Pager::commit()
+Status Pager::commit(bool sync)
 {
     if (!changed_)
         return Status::ok();
+    if (Status s = flushDirect(); !s)
+        return s;
     ++stamp_.changeCounter;
-    Result<const PageCache::Page *> first = pages_.read(0);
+    Result<const PageCache::Page *> first = readPage(0);
     if (!first)
         return first.status();
     PageCache::Page page = **first;
@@ -281,8 +377,9 @@ Status Pager::commit()
                 if (Status s = store_.write(at, zero); !s)
                     return s;
     }
-    if (Status s = store_.sync(); !s)
-        return s;
+    if (sync)
+        if (Status s = store_.sync(); !s)
+            return s;
     committedStamp_ = stamp_;
     committedFileEnd_ = fileEnd_;
     changed_ = false;
@@ -291,6 +388,7 @@ Status Pager::commit()
 
 void Pager::discard()
 {
+    direct_.clear();
     pages_.discard();
     forgetNodes();
     stamp_ = committedStamp_;
@@ -300,6 +398,7 @@ void Pager::discard()
 
 void Pager::resetTo(std::uint64_t length, FileStamp stamp)
 {
+    direct_.clear();
     pages_.clear();
     forgetNodes();
     stamp_ = committedStamp_ = stamp;
@@ -310,6 +409,7 @@ void Pager::resetTo(std::uint64_t length, FileStamp stamp)
 void Pager::forgetNodes()
 {
     nodes_.clear();
+    nodeOrder_.clear();
     ++generation_;
 }
 

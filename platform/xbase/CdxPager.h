@@ -12,6 +12,7 @@
 #include "platform/xbase/PageCache.h"
 
 #include <array>
+#include <list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -22,7 +23,8 @@ namespace xbase::cdx
 class Pager
 {
 public:
-    static constexpr std::size_t kDefaultCachePages = 256;
+    // About a megabyte of pages, whatever the size of the file.
+    static constexpr std::size_t kDefaultCachePages = 2048;
 
     Pager(PageStore &store, std::size_t cachePages = kDefaultCachePages);
 
@@ -51,6 +53,11 @@ public:
     Status checkNodeOffset(std::uint32_t offset, std::string_view what) const;
 
     Result<std::shared_ptr<const Node>> node(std::uint32_t offset, std::uint16_t keyLength);
+    // The node as cached, else decoded from its page without caching it (a change that is about
+    // to replace it); such a node is made non-const, so its one holder may take its entries.
+    Result<std::shared_ptr<const Node>> uncachedNode(std::uint32_t offset, std::uint16_t keyLength);
+    // The page of a node, undecoded (valid until the next call into the pager).
+    Result<const PageCache::Page *> page(std::uint32_t offset);
     // The node if it is decoded in the cache, else null; never touches the file.
     std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
@@ -59,8 +66,9 @@ public:
     // page as it is (the neighbour of a split or a merge: no need to decode and re-encode it).
     Status setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,
                            std::optional<std::uint32_t> right);
-    // Writes a node straight to the file, bypassing the caches (bulk builds, whose pages would
-    // otherwise all stay pinned as dirty until the commit).
+    // Writes a node to the file bypassing the caches (bulk builds, whose pages would otherwise
+    // all stay pinned as dirty until the commit); such pages are gathered and written in runs
+    // before anything is read and at the commit.
     Status writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
                            std::uint32_t minRecnoCapacity);
 
@@ -80,8 +88,10 @@ public:
     std::uint32_t takeEndPage();
 
     bool changed() const { return changed_; }
-    // Writes every changed page and the stamp (change counter bumped), then syncs the file.
-    Status commit();
+    // Writes every changed page and the stamp (change counter bumped), then syncs the file
+    // (unless `sync` is false: an exclusive bulk load that syncs once at its end).
+    Status commit(bool sync = true);
+    std::size_t dirtyPages() const { return pages_.dirtyPages(); }
     // Forgets an unfinished change.
     void discard();
     // The file was rewritten from scratch (re-index): forget everything and start at `length`.
@@ -89,6 +99,10 @@ public:
 
 private:
     void forgetNodes();
+    Status flushDirect();
+    Result<Node> decodeAt(std::uint32_t offset, std::uint16_t keyLength);
+    // A page through the cache, once the pages written directly are in the file.
+    Result<const PageCache::Page *> readPage(std::uint32_t offset);
     Result<FileStamp> stampOnDisk();
 
     PageStore &store_;
@@ -96,8 +110,15 @@ private:
     struct CachedNode {
         std::uint16_t keyLength;
         std::shared_ptr<const Node> node;
+        std::list<std::uint32_t>::iterator lru;
     };
+    // Keeps a decoded node, evicting the least recently used one beyond the capacity.
+    void rememberNode(std::uint32_t offset, std::uint16_t keyLength,
+                      std::shared_ptr<const Node> node);
+    void dropNode(std::uint32_t offset);
     std::unordered_map<std::uint32_t, CachedNode> nodes_;
+    std::list<std::uint32_t> nodeOrder_; // most recently used first
+    std::vector<std::pair<std::uint32_t, PageCache::Page>> direct_;
     std::size_t nodeCapacity_;
     FileStamp stamp_;
     FileStamp committedStamp_;

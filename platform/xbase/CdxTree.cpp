@@ -1,5 +1,7 @@
 #include "platform/xbase/CdxTree.h"
 
+#include "platform/xbase/CdxEndian.h"
+
 #include <algorithm>
 
 namespace xbase::cdx
@@ -18,8 +20,10 @@ bool sameEntry(const Entry &a, const Entry &b)
 
 // Cuts `content` into nodes that fit. One node when it fits; else evenly sized nodes, unless the
 // change was an append at the right end of the tree, where the left nodes stay full.
+// `leafSize` is leafBytes(content) for a leaf.
 std::vector<std::vector<Entry>> partition(std::vector<Entry> content, bool leaf,
-                                          std::uint16_t keyLength, bool appendAtEnd)
+                                          std::uint16_t keyLength, bool appendAtEnd,
+                                          std::size_t leafSize = 0)
 {
     std::vector<std::vector<Entry>> chunks;
     if (content.empty())
@@ -27,7 +31,7 @@ std::vector<std::vector<Entry>> partition(std::vector<Entry> content, bool leaf,
     const auto fits = [&](std::span<const Entry> part) {
         return leaf ? leafFits(part, keyLength) : part.size() <= interiorCapacity(keyLength);
     };
-    if (fits(content)) {
+    if (leaf ? leafSize <= kPageSize : fits(content)) {
         chunks.push_back(std::move(content));
         return chunks;
     }
@@ -80,55 +84,154 @@ Result<std::string> Tree::fitKey(std::string_view key) const
     return padded;
 }
 
+// `before(key, recno)` tells the entries that lie before the place sought. Interior nodes not
+// decoded already are searched in their page, since their entries are stored whole: a descent
+// then decodes only its leaf, and interior steps of the path hold no node (nodeOf() gives it).
 template <typename Before>
-Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd)
+Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, LeafAccess leafAccess)
 {
     path.clear();
     pastEnd = false;
     std::uint32_t offset = root_;
+    const std::size_t k = keyLength_;
     for (std::size_t depth = 0;; ++depth) {
         if (depth >= kMaxDepth)
             return Status::error(pager_.fileName() + ": the tree at offset " +
                                  std::to_string(root_) + " is deeper than " +
                                  std::to_string(kMaxDepth) + " levels (a loop in its nodes)");
-        Result<std::shared_ptr<const Node>> node = pager_.node(offset, keyLength_);
-        if (!node)
-            return node.status();
-        const Node &n = **node;
+        std::shared_ptr<const Node> node = pager_.cachedNode(offset, keyLength_);
+        if (!node) {
+            Result<const PageCache::Page *> page = pager_.page(offset);
+            if (!page)
+                return page.status();
+            const std::uint8_t *p = (*page)->data();
+            const std::uint16_t attributes = getLe16(p);
+            const std::size_t count = getLe16(p + 2);
+            if (attributes <= 1 && count > 0 && count <= interiorCapacity(keyLength_)) {
+                if (attributes != (depth == 0 ? 1 : 0))
+                    return wrongRoot(offset, depth);
+                const auto entryAt = [&](std::size_t i) { return p + 12 + i * (k + 8); };
+                std::size_t low = 0, high = count;
+                while (low < high) {
+                    const std::size_t mid = (low + high) / 2;
+                    const std::uint8_t *e = entryAt(mid);
+                    if (before(std::string_view(reinterpret_cast<const char *>(e), k),
+                               getBe32(e + k)))
+                        low = mid + 1;
+                    else
+                        high = mid;
+                }
+                if (low == count)
+                    pastEnd = true; // past every key: on after the last child's last entry
+                const std::size_t index = low == count ? count - 1 : low;
+                path.push_back({offset, nullptr, index});
+                offset = getBe32(entryAt(index) + k + 4);
+                continue;
+            }
+            if (leafAccess == LeafAccess::InPage && (attributes & 2) != 0) {
+                Result<LeafReader> reader =
+                    LeafReader::open(**page, keyLength_, pager_.fileName(), offset);
+                if (!reader)
+                    return reader.status();
+                if (reader->root() != (depth == 0))
+                    return wrongRoot(offset, depth);
+                Step step{offset, nullptr, 0};
+                step.count = reader->count();
+                while (reader->next() && before(reader->key(), reader->recno()))
+                    ++step.index;
+                if (step.index < step.count) {
+                    step.key = reader->key();
+                    step.recno = reader->recno();
+                }
+                path.push_back(std::move(step));
+                return Status::ok();
+            }
+            // A leaf, or a page that does not hold together: decoding says what it is.
+            const bool own = leafAccess == LeafAccess::ForChange;
+            Result<std::shared_ptr<const Node>> decoded =
+                own ? pager_.uncachedNode(offset, keyLength_) : pager_.node(offset, keyLength_);
+            if (!decoded)
+                return decoded.status();
+            node = std::move(decoded).value();
+            if (own && node->leaf) {
+                if (node->root != (depth == 0))
+                    return wrongRoot(offset, depth);
+                const auto it =
+                    std::partition_point(node->entries.begin(), node->entries.end(),
+                                         [&](const Entry &e) { return before(e.key, e.recno); });
+                const auto index = static_cast<std::size_t>(it - node->entries.begin());
+                path.emplace_back(offset, std::move(node), index);
+                path.back().owned = true;
+                return Status::ok();
+            }
+        }
+        const Node &n = *node;
         if (n.root != (depth == 0))
-            return Status::error(pager_.fileName() + ": node at offset " + std::to_string(offset) +
-                                 (depth == 0 ? " is the root but not marked so"
-                                             : " is marked as a root below the root"));
-        const auto it = std::partition_point(n.entries.begin(), n.entries.end(), before);
+            return wrongRoot(offset, depth);
+        const auto it =
+            std::partition_point(n.entries.begin(), n.entries.end(),
+                                 [&](const Entry &e) { return before(e.key, e.recno); });
         const std::size_t index = static_cast<std::size_t>(it - n.entries.begin());
         if (n.leaf) {
-            path.push_back({offset, *node, index});
+            path.push_back({offset, node, index});
             return Status::ok();
         }
         if (index == n.entries.size()) {
             // Past every key: the search ends after the last child's last entry.
             pastEnd = true;
-            path.push_back({offset, *node, index - 1});
+            path.push_back({offset, node, index - 1});
             offset = n.entries.back().child;
         } else {
-            path.push_back({offset, *node, index});
+            path.push_back({offset, node, index});
             offset = it->child;
         }
     }
 }
 
+Status Tree::wrongRoot(std::uint32_t offset, std::size_t depth) const
+{
+    return Status::error(
+        pager_.fileName() + ": node at offset " + std::to_string(offset) +
+        (depth == 0 ? " is the root but not marked so" : " is marked as a root below the root"));
+}
+
+Result<std::shared_ptr<const Node>> Tree::nodeOf(Step &step)
+{
+    if (!step.node) {
+        Result<std::shared_ptr<const Node>> node = pager_.node(step.offset, keyLength_);
+        if (!node)
+            return node.status();
+        step.node = std::move(node).value();
+    }
+    return step.node;
+}
+
 // Down to the first entry >= (key, recno); returns the key padded to the key length.
 Result<std::string> Tree::locate(std::string_view key, std::uint32_t recno, std::vector<Step> &path,
-                                 bool &pastEnd)
+                                 bool &pastEnd, LeafAccess leafAccess)
 {
     Result<std::string> padded = fitKey(key);
     if (!padded)
         return padded;
-    if (Status s =
-            descend([&](const Entry &e) { return entryLess(e, *padded, recno); }, path, pastEnd);
+    if (Status s = descend(
+            [&](std::string_view k, std::uint32_t r) {
+                const int c = compareKeys(k, *padded);
+                return c < 0 || (c == 0 && r < recno);
+            },
+            path, pastEnd, leafAccess);
         !s)
         return s;
     return padded;
+}
+
+void Tree::place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, std::string_view key,
+                 std::uint32_t recno) const
+{
+    cursor.key = key;
+    cursor.recno = recno;
+    cursor.leaf = leaf;
+    cursor.slot = static_cast<std::uint32_t>(slot);
+    cursor.generation = pager_.generation();
 }
 
 void Tree::place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const
@@ -174,9 +277,16 @@ Result<bool> Tree::settle(std::vector<Step> &path, bool pastEnd, Cursor &cursor)
 {
     if (pastEnd)
         return false;
-    std::uint32_t offset = path.back().offset;
-    std::shared_ptr<const Node> node = path.back().node;
-    std::size_t slot = path.back().index;
+    Step &last = path.back();
+    if (!last.node && last.index < last.count) {
+        place(cursor, last.offset, last.index, last.key, last.recno);
+        return true;
+    }
+    if (Result<std::shared_ptr<const Node>> loaded = nodeOf(last); !loaded)
+        return loaded.status();
+    std::uint32_t offset = last.offset;
+    std::shared_ptr<const Node> node = last.node;
+    std::size_t slot = last.index;
     for (std::size_t hops = 0; slot >= node->entries.size(); ++hops) {
         Result<bool> moved = hop(offset, node, true, hops);
         if (!moved || !*moved)
@@ -242,11 +352,11 @@ Result<bool> Tree::next(Cursor &cursor)
     std::vector<Step> path;
     bool pastEnd = false;
     if (Status s = descend(
-            [&](const Entry &e) {
-                const int c = compareKeys(e.key, key);
-                return c < 0 || (c == 0 && e.recno <= recno);
+            [&](std::string_view k, std::uint32_t r) {
+                const int c = compareKeys(k, key);
+                return c < 0 || (c == 0 && r <= recno);
             },
-            path, pastEnd);
+            path, pastEnd, LeafAccess::InPage);
         !s)
         return s;
     return settle(path, pastEnd, cursor);
@@ -323,10 +433,10 @@ Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
     std::vector<Step> path;
     bool pastEnd = false;
     if (Status s = descend(
-            [&](const Entry &e) {
-                return compareKeys(std::string_view(e.key).substr(0, wanted.size()), wanted) < 0;
+            [&](std::string_view k, std::uint32_t) {
+                return compareKeys(k.substr(0, wanted.size()), wanted) < 0;
             },
-            path, pastEnd);
+            path, pastEnd, LeafAccess::InPage);
         !s)
         return s;
     Cursor found = cursor;
@@ -344,7 +454,7 @@ Result<bool> Tree::seekEntry(std::string_view key, std::uint32_t recno, Cursor &
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::InPage);
     if (!padded)
         return padded.status();
     return settle(path, pastEnd, cursor);
@@ -354,37 +464,62 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::ForChange);
     if (!padded)
         return padded.status();
-    const Step &leaf = path.back();
-    std::vector<Entry> content = leaf.node->entries;
+    Step &leaf = path.back();
+    const bool atRightEnd = leaf.node->right == kNoPage;
+    const std::optional<std::size_t> keyBytes = leaf.node->storedKeyBytes;
+    std::vector<Entry> content = takeEntries(leaf);
     std::size_t at = pastEnd ? content.size() : leaf.index;
     Entry entry{std::move(padded).value(), recno, 0};
     if (at < content.size() && sameEntry(content[at], entry))
         return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
                              " is already in the tag under the same key");
-    const bool appendAtEnd = at == content.size() && leaf.node->right == kNoPage;
+    const bool appendAtEnd = at == content.size() && atRightEnd;
+    // The leaf's new size from its old one: the new key's bytes, and its successor's bytes
+    // now compressed against it instead of against its old predecessor.
+    std::optional<std::size_t> leafSize;
+    if (keyBytes) {
+        std::uint32_t largest = recno;
+        for (const Entry &e : content)
+            largest = std::max(largest, e.recno);
+        const std::string_view before = at > 0 ? std::string_view(content[at - 1].key) : "";
+        std::size_t bytes = *keyBytes + compressKey(before, entry.key, at == 0).stored;
+        if (at < content.size())
+            bytes = bytes + compressKey(entry.key, content[at].key, false).stored -
+                    compressKey(before, content[at].key, at == 0).stored;
+        leafSize =
+            24 + (content.size() + 1) * leafLayoutFor(keyLength_, largest).entryBytes + bytes;
+    }
     content.insert(content.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-    return rewrite(path, std::move(content), appendAtEnd);
+    return rewrite(path, std::move(content), appendAtEnd, leafSize);
 }
 
 Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::ForChange);
     if (!padded)
         return padded.status();
-    const Step &leaf = path.back();
+    Step &leaf = path.back();
     if (pastEnd || leaf.index >= leaf.node->entries.size() ||
         !sameEntry(leaf.node->entries[leaf.index], Entry{*padded, recno, 0}))
         return false;
-    std::vector<Entry> content = leaf.node->entries;
+    std::vector<Entry> content = takeEntries(leaf);
     content.erase(content.begin() + static_cast<std::ptrdiff_t>(leaf.index));
     if (Status s = rewrite(path, std::move(content), false); !s)
         return s;
     return true;
+}
+
+std::vector<Entry> Tree::takeEntries(Step &leaf)
+{
+    if (!leaf.owned)
+        return leaf.node->entries;
+    // Made as a non-const Node by the pager and held by this path alone.
+    return std::move(const_cast<Node &>(*leaf.node).entries);
 }
 
 Status Tree::relink(std::uint32_t offset, std::optional<std::uint32_t> left,
@@ -425,13 +560,20 @@ Result<std::vector<Entry>> Tree::writeSiblings(std::vector<std::vector<Entry>> &
 
 // Writes `content` as the new entries of the node at the end of `path`, splitting, freeing and
 // fixing separators, sibling links and the root on the way up.
-Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd)
+Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd,
+                     std::optional<std::size_t> knownLeafSize)
 {
     for (std::size_t level = path.size(); level-- > 0;) {
+        if (Result<std::shared_ptr<const Node>> loaded = nodeOf(path[level]); !loaded)
+            return loaded.status();
         const Step &step = path[level];
         const Node &old = *step.node;
+        const std::size_t leafSize = !old.leaf ? 0
+                                     : knownLeafSize && level + 1 == path.size()
+                                         ? *knownLeafSize
+                                         : leafBytes(content, keyLength_);
         std::vector<std::vector<Entry>> chunks =
-            partition(std::move(content), old.leaf, keyLength_, appendAtEnd);
+            partition(std::move(content), old.leaf, keyLength_, appendAtEnd, leafSize);
 
         if (level == 0) {
             Node root;
@@ -460,6 +602,8 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
             return Status::ok();
         }
 
+        if (Result<std::shared_ptr<const Node>> loaded = nodeOf(path[level - 1]); !loaded)
+            return loaded.status();
         const Step &parent = path[level - 1];
         std::vector<Entry> above = parent.node->entries;
         const auto slot = above.begin() + static_cast<std::ptrdiff_t>(parent.index);
@@ -472,8 +616,9 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
             pager_.releasePage(step.offset);
             above.erase(slot);
         } else if (Result<bool> merged =
-                       chunks.size() == 1 ? mergeIfSparse(step, parent.index, chunks.front(), above)
-                                          : Result<bool>(false);
+                       chunks.size() == 1
+                           ? mergeIfSparse(step, parent.index, chunks.front(), leafSize, above)
+                           : Result<bool>(false);
                    !merged) {
             return merged.status();
         } else if (*merged) {
@@ -502,11 +647,11 @@ Status Tree::rewrite(std::vector<Step> &path, std::vector<Entry> content, bool a
 // fit in one page, so that removals do not leave the tree full of nearly empty pages. (Only
 // sparse nodes merge: merging half-full ones would split again at the next insert.)
 Result<bool> Tree::mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
-                                 std::vector<Entry> &above)
+                                 std::size_t leafSize, std::vector<Entry> &above)
 {
     const Node &old = *step.node;
-    const bool sparse = old.leaf ? leafBytes(content, keyLength_) < kPageSize / 4
-                                 : content.size() < interiorCapacity(keyLength_) / 4;
+    const bool sparse =
+        old.leaf ? leafSize < kPageSize / 4 : content.size() < interiorCapacity(keyLength_) / 4;
     if (!sparse)
         return false;
     const auto fits = [&](std::span<const Entry> all) {

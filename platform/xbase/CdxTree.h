@@ -72,14 +72,35 @@ public:
 
 private:
     struct Step {
+        Step(std::uint32_t at, std::shared_ptr<const Node> decoded, std::size_t slot)
+            : offset(at), node(std::move(decoded)), index(slot)
+        {
+        }
         std::uint32_t offset;
         std::shared_ptr<const Node> node;
         std::size_t index;
+        // A leaf searched in its page (no node): its entry count and the entry at `index`.
+        std::size_t count = 0;
+        std::string key;
+        std::uint32_t recno = 0;
+        // The node was decoded for this change alone (not cached): its entries may be taken.
+        bool owned = false;
     };
+    enum class LeafAccess {
+        Decode,    // decoded and cached
+        InPage,    // searched in its page when not decoded already: where a search lands
+        ForChange, // decoded for the change about to replace it, unless cached already
+    };
+    // The entries of the leaf a change's path ends at, taken when the path owns the node.
+    static std::vector<Entry> takeEntries(Step &leaf);
     template <typename Before>
-    Status descend(Before before, std::vector<Step> &path, bool &pastEnd);
+    Status descend(Before before, std::vector<Step> &path, bool &pastEnd,
+                   LeafAccess leafAccess = LeafAccess::Decode);
+    Status wrongRoot(std::uint32_t offset, std::size_t depth) const;
+    // The decoded node of a step of a path (interior steps may hold none yet).
+    Result<std::shared_ptr<const Node>> nodeOf(Step &step);
     Result<std::string> locate(std::string_view key, std::uint32_t recno, std::vector<Step> &path,
-                               bool &pastEnd);
+                               bool &pastEnd, LeafAccess leafAccess = LeafAccess::Decode);
     Result<std::string> fitKey(std::string_view key) const;
     Result<bool> edge(Cursor &cursor, bool leftmost);
     Result<bool> hop(std::uint32_t &offset, std::shared_ptr<const Node> &node, bool rightward,
@@ -88,14 +109,19 @@ private:
     Result<std::vector<Entry>> writeSiblings(std::vector<std::vector<Entry>> &chunks, bool leaf,
                                              std::optional<std::uint32_t> first, std::uint32_t left,
                                              std::uint32_t right);
-    Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd);
+    // `leafSize`: leafBytes(content) when the caller knows it.
+    Status rewrite(std::vector<Step> &path, std::vector<Entry> content, bool appendAtEnd,
+                   std::optional<std::size_t> leafSize = std::nullopt);
+    // `leafSize`: leafBytes(content) when the node is a leaf.
     Result<bool> mergeIfSparse(const Step &step, std::size_t slot, std::vector<Entry> &content,
-                               std::vector<Entry> &above);
+                               std::size_t leafSize, std::vector<Entry> &above);
     Status relink(std::uint32_t offset, std::optional<std::uint32_t> left,
                   std::optional<std::uint32_t> right);
     Status collapseRoot();
     Status outOfOrder(const Cursor &cursor) const;
     void place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, const Entry &entry) const;
+    void place(Cursor &cursor, std::uint32_t leaf, std::size_t slot, std::string_view key,
+               std::uint32_t recno) const;
 
     Pager &pager_;
     std::uint32_t root_;

@@ -22,6 +22,9 @@ struct Cursor::Impl {
     std::uint32_t recno = 0; // 0: at the end
     cdx::Cursor pos;         // tag order: the entry of the current record
     std::string image;       // scratch for candidates
+    // The record whose image a candidate test of the current move has just read into `image`:
+    // loading it takes that image instead of reading the record a second time.
+    std::uint32_t imageRecno = 0;
 
     Table::Impl &d() const { return table->impl(); }
     cdx::Tree &tree() const { return d().index->tree(static_cast<std::size_t>(order)); }
@@ -51,10 +54,14 @@ struct Cursor::Impl {
         // Read into the record in place: a walk then allocates nothing per step.
         if (record.layout() != d().layout)
             record = table->blankRecord();
-        if (Status s = d().readImage(r, record.mutableImage()); !s) {
+        if (imageRecno == r && image.size() == record.image().size()) {
+            std::swap(image, record.mutableImage());
+        } else if (Status s = d().readImage(r, record.mutableImage()); !s) {
             record = table->blankRecord();
+            imageRecno = 0;
             return s;
         }
+        imageRecno = 0;
         record.setRecordNumber(r);
         record.clearPendingMemos();
         recno = r;
@@ -65,10 +72,12 @@ struct Cursor::Impl {
     // Whether record r is visible, reading it only when something hides records.
     Result<bool> candidate(std::uint32_t r)
     {
+        imageRecno = 0;
         if (!filtersRecords())
             return true;
         if (Status s = d().readImage(r, image); !s)
             return s;
+        imageRecno = r;
         return visible(image, r);
     }
 
@@ -153,6 +162,7 @@ struct Cursor::Impl {
     {
         found = false;
         bof = false;
+        imageRecno = 0;
         if (order == 0)
             return Status::error(d().path + ": seek needs an index order");
         auto lock = d().lockIndexForRead();
@@ -202,6 +212,7 @@ struct Cursor::Impl {
     Status top(bool bottom)
     {
         bof = false;
+        imageRecno = 0;
         if (Status s = d().dbf.refreshCount(); !s)
             return s;
         std::uint32_t r = 0;
@@ -322,6 +333,7 @@ Status Cursor::goTo(std::uint32_t recordNumber)
 {
     Impl &c = *impl_;
     c.bof = false;
+    c.imageRecno = 0;
     if (recordNumber == 0 || recordNumber > c.table->recordCount()) {
         if (Status s = c.d().dbf.refreshCount(); !s)
             return s;
@@ -343,6 +355,7 @@ Status Cursor::goTo(std::uint32_t recordNumber)
 Result<std::int64_t> Cursor::skip(std::int64_t n)
 {
     Impl &c = *impl_;
+    c.imageRecno = 0;
     if (n == 0) {
         if (c.recno == 0)
             return std::int64_t(0);

@@ -209,6 +209,9 @@ Result<std::uint32_t> decodeMemoReference(std::string_view bytes, std::string_vi
                                           std::uint32_t record)
 {
     if (bytes.size() == 4) {
+        // A blank record's reference is four blanks: no memo, as in the text form.
+        if (bytes == "    ")
+            return std::uint32_t(0);
         const auto *u = reinterpret_cast<const std::uint8_t *>(bytes.data());
         return getLe32(u);
     }

@@ -71,7 +71,8 @@ namespace xbase
 {
 
 // A memo field's stored reference to its first block: ASCII digits right-aligned in 10 bytes
-// (FoxPro 2.x; blanks or leading zeros before them) or 4 bytes little-endian (VFP). 0 is no memo.
+// (FoxPro 2.x; blanks or leading zeros before them) or 4 bytes little-endian (VFP). 0 is no memo;
+// so are four blanks, which is how a blank record holds a 4-byte reference.
 Result<std::uint32_t> decodeMemoReference(std::string_view bytes, std::string_view fileName,
                                           std::uint32_t record);
 void encodeMemoReference(std::uint32_t block, std::span<char> out);

@@ -36,6 +36,13 @@ Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
     auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
+    return adopt(std::move(*file), exclusive);
+}
+
+Result<DbfTable> DbfTable::adopt(File opened, bool exclusive)
+{
+    File *file = &opened;
+    const std::string path = opened.path();
     auto size = file->size();
     if (!size)
         return size.status();
@@ -56,11 +63,13 @@ Result<DbfTable> DbfTable::open(const std::string &path, bool exclusive)
     auto header = decodeDbfHeader(bytes, *size, path);
     if (!header)
         return header.status();
-    return DbfTable(std::move(*file), std::move(*header), exclusive);
+    return DbfTable(std::move(opened), std::move(*header), exclusive);
 }
 
 Status DbfTable::refreshCount()
 {
+    if (exclusive_)
+        return Status::ok(); // nobody else can change it
     std::array<std::uint8_t, 4> bytes{};
     if (Status s = file_.readAt(dbf::kRecordCountOffset, bytes); !s)
         return s;
@@ -224,6 +233,35 @@ Status DbfTable::setIndexFlag(bool hasIndex)
     return file_.sync();
 }
 
+Result<bool> DbfTable::hasUncountedTail()
+{
+    if (Status s = refreshCount(); !s)
+        return s;
+    auto size = file_.size();
+    if (!size)
+        return size.status();
+    const std::uint64_t end = recordOffset(header_.recordCount + 1);
+    if (*size <= end)
+        return false;
+    if (*size > end + 1)
+        return true;
+    std::array<std::uint8_t, 1> last{};
+    if (Status s = file_.readAt(end, last); !s)
+        return s;
+    return last[0] != dbf::kEndOfFile;
+}
+
+Status DbfTable::cutUncountedTail()
+{
+    const std::uint64_t end = recordOffset(header_.recordCount + 1);
+    const std::array<std::uint8_t, 1> eof{dbf::kEndOfFile};
+    if (Status s = file_.truncate(end); !s)
+        return s;
+    if (Status s = file_.writeAt(end, eof); !s)
+        return s;
+    return file_.sync();
+}
+
 Status DbfTable::truncateTo(std::uint32_t count)
 {
     const std::uint64_t end = header_.headerLength + std::uint64_t(count) * header_.recordLength;
@@ -238,13 +276,18 @@ Status DbfTable::truncateTo(std::uint32_t count)
     return file_.sync();
 }
 
+// An exclusive open keeps every other opener out, so the byte locks would guard against nobody.
 Result<RangeLock> DbfTable::lockHeader()
 {
+    if (exclusive_)
+        return RangeLock();
     return RangeLock::take(file_, dbf::kHeaderLockOffset, 1, File::LockMode::Exclusive);
 }
 
 Result<RangeLock> DbfTable::lockRecord(std::uint32_t record)
 {
+    if (exclusive_)
+        return RangeLock();
     // Another program may hold a record lock while its user edits the record: wait a while,
     // never for ever.
     auto lock = RangeLock::takeWithin(file_, dbf::recordLockOffset(record), 1,

@@ -35,6 +35,8 @@ public:
     static Status create(const std::string &path, const DbfHeader &header);
     // Opens the file, takes the open-mode lock (shared or exclusive) and reads the header.
     static Result<DbfTable> open(const std::string &path, bool exclusive);
+    // The same over a file already opened and locked.
+    static Result<DbfTable> adopt(File file, bool exclusive);
 
     const std::string &path() const { return file_.path(); }
     File &file() { return file_; }
@@ -59,6 +61,11 @@ public:
     Result<std::uint32_t> appendRecord(std::string_view image, bool sync);
     // Sets or clears the "has a structural index" flag.
     Status setIndexFlag(bool hasIndex);
+    // Whether bytes lie past the last counted record (and its end-of-file byte): what an append
+    // that died before counting its record leaves.
+    Result<bool> hasUncountedTail();
+    // Cuts them off, leaving the end-of-file byte. The caller makes sure no append is under way.
+    Status cutUncountedTail();
     // Keeps the first `count` records, sets the count and the end-of-file byte (pack).
     Status truncateTo(std::uint32_t count);
 

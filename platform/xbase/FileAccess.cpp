@@ -247,6 +247,28 @@ Status File::unlockRange(std::uint64_t offset, std::uint64_t length)
     return rangeLock(fd_, path_, F_UNLCK, offset, length, Wait::No);
 }
 
+Status File::renameTo(const std::string &newPath)
+{
+    if (::rename(path_.c_str(), newPath.c_str()) != 0)
+        return Status::error(path_ + ": cannot rename to " + newPath + ": " + reason(errno));
+    path_ = newPath;
+    return Status::ok();
+}
+
+Status File::syncDirectoryOf(const std::string &path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Status::error(dir + ": cannot open the folder: " + reason(errno));
+    const bool synced = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    return synced ? Status::ok()
+                  : Status::error(dir + ": cannot flush the folder to disk: " + reason(error));
+}
+
 void File::close()
 {
     if (fd_ >= 0) {

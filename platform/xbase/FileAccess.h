@@ -78,6 +78,12 @@ public:
     Status lockRangeWithin(std::uint64_t offset, std::uint64_t length, LockMode mode,
                            std::chrono::milliseconds patience);
 
+    // Renames the file (replacing whatever `newPath` names) and from then on goes by the new
+    // name; the descriptor and its locks stay.
+    Status renameTo(const std::string &newPath);
+    // Makes renames and removals in the folder of `path` durable.
+    static Status syncDirectoryOf(const std::string &path);
+
     void close();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/xbase/CdxEndian.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -47,7 +48,12 @@ Result<FptMemo> FptMemo::open(const std::string &path, bool exclusive)
     auto file = File::openLocked(path, openModeLock(exclusive));
     if (!file)
         return file.status();
-    FptMemo memo(std::move(*file));
+    return adopt(std::move(*file), exclusive);
+}
+
+Result<FptMemo> FptMemo::adopt(File file, bool exclusive)
+{
+    FptMemo memo(std::move(file), exclusive);
     if (Status s = memo.readHeader(); !s)
         return s;
     return memo;
@@ -70,8 +76,47 @@ Status FptMemo::readHeader()
     return Status::ok();
 }
 
-Result<FptMemo::Run> FptMemo::locate(std::uint32_t block)
+Status FptMemo::writePending()
 {
+    if (pending_.empty())
+        return Status::ok();
+    if (Status s = file_.writeAt(pendingStart_, pending_); !s)
+        return s;
+    if (knownSize_)
+        knownSize_ = std::max<std::uint64_t>(*knownSize_, pendingStart_ + pending_.size());
+    pending_.clear();
+    return Status::ok();
+}
+
+Status FptMemo::sync()
+{
+    bulk_ = false;
+    if (Status s = writePending(); !s)
+        return s;
+    if (headerPending_) {
+        std::array<std::uint8_t, 4> next{};
+        putBe32(next.data(), nextFree_);
+        if (Status s = file_.writeAt(0, next); !s)
+            return s;
+        headerPending_ = false;
+    }
+    return file_.sync();
+}
+
+Result<std::uint64_t> FptMemo::fileSize()
+{
+    if (exclusive_ && knownSize_)
+        return *knownSize_;
+    auto size = file_.size();
+    if (size && exclusive_)
+        knownSize_ = *size;
+    return size;
+}
+
+Result<FptMemo::Run> FptMemo::locate(std::uint32_t block, std::string *text)
+{
+    if (Status s = writePending(); !s)
+        return s;
     const std::string where = file_.path() + ": damaged memo file: block " + std::to_string(block);
     const std::uint64_t start = std::uint64_t(block) * blockSize_;
     if (start < fpt::kHeaderSize)
@@ -84,21 +129,39 @@ Result<FptMemo::Run> FptMemo::locate(std::uint32_t block)
             return Status::error(where + " is at or past the next free block " +
                                  std::to_string(nextFree_));
     }
-    auto size = file_.size();
+    auto size = fileSize();
     if (!size)
         return size.status();
     if (start + 8 > *size)
         return Status::error(where + " lies past the end of the file");
-    std::array<std::uint8_t, 8> head{};
-    if (Status s = file_.readAt(start, head); !s)
+    // The head and, for a reader, as much of the text as one block's worth of bytes holds: most
+    // memos take one read.
+    std::array<std::uint8_t, 512> first{};
+    const std::size_t want =
+        text ? std::size_t(std::min<std::uint64_t>(first.size(), *size - start)) : 8;
+    if (Status s = file_.readAt(start, std::span<std::uint8_t>(first.data(), want)); !s)
         return s;
-    const std::uint32_t type = getBe32(head.data());
-    const std::uint32_t length = getBe32(head.data() + 4);
+    const std::uint32_t type = getBe32(first.data());
+    const std::uint32_t length = getBe32(first.data() + 4);
     if (type > 2)
         return Status::error(where + " has type " + std::to_string(type));
     if (start + 8 + length > *size)
         return Status::error(where + ": length " + std::to_string(length) +
                              " runs past the end of the file");
+    if (text) {
+        text->assign(reinterpret_cast<const char *>(first.data()) + 8,
+                     std::min<std::size_t>(length, want - 8));
+        if (text->size() < length) {
+            const std::size_t have = text->size();
+            text->resize(length);
+            if (Status s = file_.readAt(
+                    start + 8 + have,
+                    std::span<std::uint8_t>(reinterpret_cast<std::uint8_t *>(text->data()) + have,
+                                            length - have));
+                !s)
+                return s;
+        }
+    }
     return Run{start, length};
 }
 
@@ -106,15 +169,9 @@ Result<std::string> FptMemo::read(std::uint32_t block)
 {
     if (block == 0)
         return std::string();
-    auto run = locate(block);
-    if (!run)
+    std::string text;
+    if (auto run = locate(block, &text); !run)
         return run.status();
-    std::string text(run->length, '\0');
-    if (Status s = file_.readAt(
-            run->start + 8,
-            std::span<std::uint8_t>(reinterpret_cast<std::uint8_t *>(text.data()), text.size()));
-        !s)
-        return s;
     return text;
 }
 
@@ -128,61 +185,61 @@ Result<std::uint32_t> FptMemo::blocksUsed(std::uint32_t block)
     return static_cast<std::uint32_t>(blocksFor(run->length, blockSize_));
 }
 
-Result<std::uint32_t> FptMemo::runBlocks(std::uint32_t block)
-{
-    const std::uint64_t start = std::uint64_t(block) * blockSize_;
-    if (block == 0 || start < fpt::kHeaderSize || block >= nextFree_)
-        return std::uint32_t(0);
-    std::array<std::uint8_t, 8> head{};
-    if (Status s = file_.readAt(start, head); !s)
-        return std::uint32_t(0); // unreadable old run: never reuse it
-    const std::uint32_t length = getBe32(head.data() + 4);
-    const std::uint64_t blocks = blocksFor(length, blockSize_);
-    if (block + blocks > nextFree_)
-        return std::uint32_t(0);
-    return static_cast<std::uint32_t>(blocks);
-}
-
-Result<std::uint32_t> FptMemo::write(std::string_view text, std::uint32_t oldBlock, bool doSync)
+Result<std::uint32_t> FptMemo::write(std::string_view text, bool doSync)
 {
     if (text.empty())
         return std::uint32_t(0);
     if (text.size() > 0xFFFFFFFFull - 8)
         return Status::error(file_.path() + ": memo of " + std::to_string(text.size()) +
                              " bytes is too long");
-    auto lock = RangeLock::take(file_, kLockOffset, 1, File::LockMode::Exclusive);
-    if (!lock)
-        return lock.status();
-    if (Status s = readHeader(); !s)
-        return s;
+    RangeLock lock;
+    if (!exclusive_) {
+        auto taken = RangeLock::take(file_, kLockOffset, 1, File::LockMode::Exclusive);
+        if (!taken)
+            return taken.status();
+        lock = std::move(*taken);
+        if (Status s = readHeader(); !s)
+            return s;
+    }
     const std::uint64_t needed = blocksFor(text.size(), blockSize_);
-    auto oldBlocks = runBlocks(oldBlock);
-    if (!oldBlocks)
-        return oldBlocks.status();
-    const bool inPlace = *oldBlocks >= needed;
-    const std::uint32_t block = inPlace ? oldBlock : nextFree_;
-    if (!inPlace && std::uint64_t(nextFree_) + needed > 0xFFFFFFFFull)
+    if (std::uint64_t(nextFree_) + needed > 0xFFFFFFFFull)
         return Status::error(file_.path() + ": memo file is full");
+    const std::uint32_t block = nextFree_;
+    if (bulk_) {
+        if (pending_.empty())
+            pendingStart_ = std::uint64_t(block) * blockSize_;
+        const std::size_t at = pending_.size();
+        pending_.resize(at + needed * blockSize_, 0);
+        putBe32(pending_.data() + at, fpt::kTypeText);
+        putBe32(pending_.data() + at + 4, static_cast<std::uint32_t>(text.size()));
+        std::copy(text.begin(), text.end(), pending_.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        nextFree_ = static_cast<std::uint32_t>(nextFree_ + needed);
+        headerPending_ = true;
+        if (pending_.size() >= (256u << 10))
+            if (Status s = writePending(); !s)
+                return s;
+        return block;
+    }
 
     std::vector<std::uint8_t> run(8 + text.size());
     putBe32(run.data(), fpt::kTypeText);
     putBe32(run.data() + 4, static_cast<std::uint32_t>(text.size()));
     std::copy(text.begin(), text.end(), run.begin() + 8);
     // Pad the run to whole blocks so the next free block always lies at the file's end.
-    if (!inPlace)
-        run.resize(needed * blockSize_, 0);
+    run.resize(needed * blockSize_, 0);
     if (Status s = file_.writeAt(std::uint64_t(block) * blockSize_, run); !s)
         return s;
-    if (!inPlace) {
-        nextFree_ = static_cast<std::uint32_t>(nextFree_ + needed);
-        std::array<std::uint8_t, 4> next{};
-        putBe32(next.data(), nextFree_);
-        if (doSync) // the run must be on disk before the header points past it
-            if (Status s = file_.sync(); !s)
-                return s;
-        if (Status s = file_.writeAt(0, next); !s)
+    if (knownSize_)
+        knownSize_ =
+            std::max<std::uint64_t>(*knownSize_, std::uint64_t(block) * blockSize_ + run.size());
+    nextFree_ = static_cast<std::uint32_t>(nextFree_ + needed);
+    std::array<std::uint8_t, 4> next{};
+    putBe32(next.data(), nextFree_);
+    if (doSync) // the run must be on disk before the header points past it
+        if (Status s = file_.sync(); !s)
             return s;
-    }
+    if (Status s = file_.writeAt(0, next); !s)
+        return s;
     if (doSync)
         if (Status s = file_.sync(); !s)
             return s;

@@ -120,14 +120,31 @@ Status PageCache::flush()
         if (slot->dirty)
             offsets.push_back(offset);
     std::sort(offsets.begin(), offsets.end());
-    for (std::uint32_t offset : offsets) {
-        Slot &slot = *map_.at(offset);
-        if (Status s = store_.write(offset, slot.bytes); !s)
-            return s;
-        slot.dirty = false;
-        --dirtyCount_;
-        lru_.push_front(offset);
-        slot.lru = lru_.begin();
+    // Consecutive pages (a split's new pages at the end) go out in one write.
+    std::vector<std::uint8_t> run;
+    for (std::size_t i = 0; i < offsets.size();) {
+        std::size_t j = i + 1;
+        while (j < offsets.size() && offsets[j] == offsets[j - 1] + 512)
+            ++j;
+        if (j - i == 1) {
+            if (Status s = store_.write(offsets[i], map_.at(offsets[i])->bytes); !s)
+                return s;
+        } else {
+            run.clear();
+            for (std::size_t k = i; k < j; ++k)
+                run.insert(run.end(), map_.at(offsets[k])->bytes.begin(),
+                           map_.at(offsets[k])->bytes.end());
+            if (Status s = store_.write(offsets[i], run); !s)
+                return s;
+        }
+        for (std::size_t k = i; k < j; ++k) {
+            Slot &slot = *map_.at(offsets[k]);
+            slot.dirty = false;
+            --dirtyCount_;
+            lru_.push_front(offsets[k]);
+            slot.lru = lru_.begin();
+        }
+        i = j;
     }
     evictClean();
     return Status::ok();

@@ -89,6 +89,7 @@ public:
     void forget(std::uint32_t offset);
 
     bool hasDirtyPages() const { return dirtyCount_ > 0; }
+    std::size_t dirtyPages() const { return dirtyCount_; }
     // Writes every dirty page to the store (not synced) and keeps them as clean copies.
     Status flush();
     // Forgets every dirty page.

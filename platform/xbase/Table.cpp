@@ -3,6 +3,8 @@
 #include "platform/xbase/KeySorter.h"
 #include "platform/xbase/PathCase.h"
 #include "platform/xbase/TableImpl.h"
+#include "platform/xbase/TableRecovery.h"
+#include "platform/xbase/TableRewrite.h"
 
 #include <algorithm>
 
@@ -12,14 +14,11 @@ namespace xbase
 namespace
 {
 
-// Index changes an exclusive user with deferred sync gathers before writing them out. Their
-// changed pages stay in memory until then: a few hundred kilobytes at most.
-constexpr unsigned kDeferredIndexBatch = 512;
-
-Status withFile(const std::string &file, const Status &s)
-{
-    return s.message().rfind(file, 0) == 0 ? s : s.prefixed(file + ": ");
-}
+// Index changes an exclusive user with deferred sync gathers before writing them out, and the
+// changed pages they may hold in memory meanwhile (half a megabyte): a page changed again
+// before it is written costs one write, not two.
+constexpr unsigned kDeferredIndexBatch = 4096;
+constexpr std::size_t kDeferredDirtyPages = 1024;
 
 } // namespace
 
@@ -32,12 +31,24 @@ Result<RangeLock> Table::Impl::lockIndex(File::LockMode lockMode)
     auto lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, lockMode);
     if (!lock)
         return lock.status();
-    auto changed = index->refresh();
-    if (!changed)
-        return changed.status();
-    if (*changed)
-        if (Status s = compileKeys(); !s)
-            return s;
+    // A journal seen under the lock was left by a writer that died part way.
+    if (journal->present()) {
+        if (lockMode == File::LockMode::Shared) {
+            lock->release();
+            lock = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Exclusive);
+            if (!lock)
+                return lock.status();
+        }
+        if (journal->present())
+            if (Status s = recoverFromJournal(); !s)
+                return s;
+        if (lockMode == File::LockMode::Shared) {
+            lock->release();
+            return lockIndex(lockMode);
+        }
+    }
+    if (Status s = refreshIndex(); !s)
+        return s;
     return lock;
 }
 
@@ -59,10 +70,28 @@ Result<RangeLock> Table::Impl::lockIndexForWrite()
     return lockIndex(File::LockMode::Exclusive);
 }
 
-Status Table::Impl::commitIndex()
+Status Table::Impl::commitIndex(bool forceSync)
 {
     uncommittedIndexChanges = 0;
-    return index ? index->commit() : Status::ok();
+    if (!index)
+        return Status::ok();
+    // Deferred sync in exclusive use writes the batch now and syncs it with the next flush().
+    const bool sync = forceSync || !(deferredSync && exclusive());
+    if (Status s = index->commit(sync); !s) {
+        indexStore->drop();
+        return s;
+    }
+    if (Status s = indexStore->apply(); !s)
+        return s;
+    if (!sync) {
+        indexUnsynced = true;
+        return Status::ok();
+    }
+    if (indexUnsynced)
+        if (Status s = indexFile->sync(); !s)
+            return s;
+    indexUnsynced = false;
+    return Status::ok();
 }
 
 Status Table::Impl::finishIndexChange(Status result)
@@ -71,12 +100,56 @@ Status Table::Impl::finishIndexChange(Status result)
         return result;
     if (!result) {
         index->discard();
+        indexStore->drop();
         uncommittedIndexChanges = 0;
         return result;
     }
-    if (deferredSync && exclusive() && ++uncommittedIndexChanges < kDeferredIndexBatch)
+    if (deferredSync && exclusive() && ++uncommittedIndexChanges < kDeferredIndexBatch &&
+        index->pager().dirtyPages() < kDeferredDirtyPages)
         return result;
     return commitIndex();
+}
+
+Status Table::Impl::attachIndex(std::unique_ptr<File> file, bool create)
+{
+    index.reset(); // before the file it reads
+    indexFile = std::move(file);
+    journal = std::make_unique<TableJournal>(indexPath + ".journal");
+    auto store = std::make_unique<JournalPageStore>(*indexFile, *journal);
+    indexStore = store.get();
+    auto opened = create ? CdxIndex::create(std::move(store)) : CdxIndex::open(std::move(store));
+    if (!opened)
+        return withFile(indexPath, opened.status());
+    index = std::move(*opened);
+    uncommittedIndexChanges = 0;
+    return compileKeys();
+}
+
+Status Table::Impl::beginChange()
+{
+    if (!index || keys.empty() || journal->active())
+        return Status::ok();
+    auto length = indexFile->size();
+    if (!length)
+        return length.status();
+    return journal->begin(*length, index->changeCounter(), dbf.recordCount(), syncEach());
+}
+
+Status Table::Impl::noteRecord(std::uint32_t record, std::string_view oldImage)
+{
+    if (!index || keys.empty())
+        return Status::ok();
+    if (Status s = beginChange(); !s)
+        return s;
+    return journal->noteRecord(record, oldImage, syncEach());
+}
+
+Status Table::Impl::refreshIndex()
+{
+    auto changed = index->refresh();
+    if (!changed)
+        return changed.status();
+    return *changed ? compileKeys() : Status::ok();
 }
 
 Status Table::Impl::compileKeys()
@@ -132,19 +205,12 @@ Result<std::uint32_t> Table::Impl::memoBlock(std::string_view image, std::size_t
         record);
 }
 
-Status Table::Impl::storeMemos(const Record &record, std::string &image, std::string_view oldImage)
+Status Table::Impl::storeMemos(const Record &record, std::string &image)
 {
     for (const auto &[field, text] : record.pendingMemos()) {
         if (!memo)
             return Status::error(path + ": the table has no memo file");
-        std::uint32_t old = 0;
-        if (!oldImage.empty()) {
-            auto block = memoBlock(oldImage, field, record.recordNumber());
-            if (!block)
-                return block.status();
-            old = *block;
-        }
-        auto block = memo->write(text, old, syncEach());
+        auto block = memo->write(text, syncEach());
         if (!block)
             return block.status();
         const FieldInfo &f = (*layout)[field];
@@ -152,6 +218,48 @@ Status Table::Impl::storeMemos(const Record &record, std::string &image, std::st
             *block, std::span<char>(image.data() + f.offset, static_cast<std::size_t>(f.width)));
     }
     return Status::ok();
+}
+
+namespace
+{
+
+// Hands every record (image) to `visit` in file order, in large chunks, until one fails; a
+// record whose first byte is no deletion flag is damage.
+Status scanRecords(Table::Impl &d,
+                   const std::function<Status(std::uint32_t, std::string_view)> &visit)
+{
+    const std::uint32_t count = d.dbf.recordCount();
+    if (count == 0)
+        return Status::ok();
+    Status failure;
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
+        if (!failure)
+            return;
+        if (image[0] != ' ' && image[0] != '*')
+            failure =
+                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
+                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+        else
+            failure = visit(r, image);
+    });
+    return scanned ? failure : scanned;
+}
+
+} // namespace
+
+Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
+{
+    std::string key;
+    return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
+        for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
+            if (onlyTag && tag != onlyTag)
+                continue;
+            keyOf(tag, image, r, key);
+            if (Status s = sorters[tag - 1]->add(key, r); !s)
+                return s;
+        }
+        return Status::ok();
+    });
 }
 
 Status Table::Impl::readImage(std::uint32_t record, std::string &image)
@@ -194,6 +302,8 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
     impl->path = resolvePathCase(withTableExtension(requested));
     impl->mode = mode;
     const bool exclusive = mode == ShareMode::Exclusive;
+    if (Status s = recoverInterruptedRewrite(impl->path); !s)
+        return s;
     auto dbfTable = DbfTable::open(impl->path, exclusive);
     if (!dbfTable)
         return dbfTable.status();
@@ -216,27 +326,60 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
     }
 
     impl->indexPath = companionPath(impl->path, ".cdx");
-    if (fileExists(impl->indexPath)) {
+    const bool indexExists = fileExists(impl->indexPath);
+    // Changes made without the index would be missing from it once it is back.
+    if (!indexExists && (header.flags & dbf::kFlagStructuralIndex))
+        return Status::error(impl->path + ": its structural index " + impl->indexPath +
+                             " is missing");
+    if (indexExists) {
         auto file = File::openLocked(impl->indexPath, openModeLock(exclusive));
         if (!file)
             return file.status();
-        impl->indexFile = std::make_unique<File>(std::move(*file));
+        auto indexFile = std::make_unique<File>(std::move(*file));
+        TableJournal journal(impl->indexPath + ".journal");
+        // What a crashed writer left is mended before the index is read, under the write lock.
+        const bool mend = journal.present();
         auto lock = RangeLock();
         if (!exclusive) {
-            auto taken =
-                RangeLock::take(*impl->indexFile, cdx::kIndexLockOffset, 1, File::LockMode::Shared);
+            auto taken = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1,
+                                         mend ? File::LockMode::Exclusive : File::LockMode::Shared);
             if (!taken)
                 return taken.status();
             lock = std::move(*taken);
         }
-        auto index = CdxIndex::open(*impl->indexFile);
-        if (!index)
-            return withFile(impl->indexPath, index.status());
-        impl->index = std::move(*index);
-        if (Status s = impl->compileKeys(); !s)
+        if (mend)
+            if (Status s = replayIndexPages(journal, *indexFile); !s)
+                return s;
+        if (Status s = impl->attachIndex(std::move(indexFile)); !s)
             return s;
+        if (mend && impl->journal->present())
+            if (Status s = impl->recoverFromJournal(); !s)
+                return s;
     }
+    if (Status s = impl->trimUncountedTail(false); !s)
+        return s;
     return std::unique_ptr<Table>(new Table(std::move(impl)));
+}
+
+Result<bool> Table::forgetMissingIndex(const std::string &requested)
+{
+    const std::string path = resolvePathCase(withTableExtension(requested));
+    const std::string indexPath = companionPath(path, ".cdx");
+    if (fileExists(indexPath))
+        return Status::error(path + ": its index " + indexPath + " exists");
+    {
+        auto probe = File::open(path);
+        if (!probe)
+            return probe.status();
+        if (!probe->lockOpenMode(File::LockMode::Exclusive))
+            return false;
+    }
+    auto dbf = DbfTable::open(path, true);
+    if (!dbf)
+        return dbf.status();
+    if (Status s = dbf->setIndexFlag(false); !s)
+        return s;
+    return true;
 }
 
 // --- facts -------------------------------------------------------------------------------------
@@ -332,7 +475,7 @@ Result<std::uint32_t> Table::append(const Record &record)
     if (Status s = d.dbf.refreshCount(); !s)
         return s;
     std::string image(record.image());
-    if (Status s = d.storeMemos(record, image, {}); !s)
+    if (Status s = d.storeMemos(record, image); !s)
         return s;
     // A record copied from another one carries that one's memo blocks: give the new record its
     // own copy, or a later rewrite of either memo would change both.
@@ -343,12 +486,16 @@ Result<std::uint32_t> Table::append(const Record &record)
         auto block = d.memoBlock(image, i, record.recordNumber());
         if (!block)
             return block.status();
-        if (*block == 0)
+        if (*block == 0) {
+            // Other programs read a blank 4-byte reference as a block number: store a real 0.
+            encodeMemoReference(
+                0, std::span<char>(image.data() + f.offset, static_cast<std::size_t>(f.width)));
             continue;
+        }
         auto text = d.memo->read(*block);
         if (!text)
             return text.status();
-        auto copy = d.memo->write(*text, 0, d.syncEach());
+        auto copy = d.memo->write(*text, d.syncEach());
         if (!copy)
             return copy.status();
         encodeMemoReference(
@@ -357,6 +504,8 @@ Result<std::uint32_t> Table::append(const Record &record)
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
+    if (Status s = d.beginChange(); !s)
+        return d.finishIndexChange(s);
     auto number = d.dbf.appendRecord(image, d.syncEach());
     if (!number)
         return d.finishIndexChange(number.status());
@@ -388,19 +537,29 @@ Status Table::update(const Record &record)
     // written that memo since this record was read.
     for (std::size_t i = 0; i < d.layout->size(); ++i) {
         const FieldInfo &f = (*d.layout)[i];
-        if (f.type == FieldType::Memo && !record.pendingMemos().count(i))
-            image.replace(f.offset, f.width, old, f.offset, f.width);
+        if (f.type != FieldType::Memo || record.pendingMemos().count(i))
+            continue;
+        image.replace(f.offset, f.width, old, f.offset, f.width);
+        if (f.width == 4 && image.compare(f.offset, 4, "    ") == 0)
+            image.replace(f.offset, 4, 4, '\0');
     }
-    if (Status s = d.storeMemos(record, image, old); !s)
+    if (Status s = d.storeMemos(record, image); !s)
         return s;
     auto indexLock = d.lockIndexForWrite();
     if (!indexLock)
         return indexLock.status();
-    Status result = d.dbf.writeRecord(number, image, d.syncEach());
-    std::string oldKey, newKey;
+    std::vector<std::pair<std::string, std::string>> moves(d.keys.size()); // old, new key
+    bool keysChange = false;
+    for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
+        d.keyOf(tag, old, number, moves[tag - 1].first);
+        d.keyOf(tag, image, number, moves[tag - 1].second);
+        keysChange = keysChange || moves[tag - 1].first != moves[tag - 1].second;
+    }
+    Status result = keysChange ? d.noteRecord(number, old) : Status::ok();
+    if (result)
+        result = d.dbf.writeRecord(number, image, d.syncEach());
     for (std::size_t tag = 1; tag <= d.keys.size() && result; ++tag) {
-        d.keyOf(tag, old, number, oldKey);
-        d.keyOf(tag, image, number, newKey);
+        const auto &[oldKey, newKey] = moves[tag - 1];
         if (oldKey == newKey)
             continue;
         auto removed = d.index->tree(tag).remove(oldKey, number);
@@ -447,31 +606,6 @@ int Table::tagNumber(std::string_view name) const
     return found ? static_cast<int>(*found) : 0;
 }
 
-namespace
-{
-
-// Reads every record once and feeds each tag's sorter.
-Status sortAllKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
-                   std::size_t onlyTag = 0)
-{
-    std::string image, key;
-    const std::uint32_t count = d.dbf.recordCount();
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        if (Status s = d.dbf.readRecord(r, image); !s)
-            return s;
-        for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
-            if (onlyTag && tag != onlyTag)
-                continue;
-            d.keyOf(tag, image, r, key);
-            if (Status s = sorters[tag - 1]->add(key, r); !s)
-                return s;
-        }
-    }
-    return Status::ok();
-}
-
-} // namespace
-
 Status Table::addTag(std::string_view name, std::string_view keyExpression)
 {
     Impl &d = *impl_;
@@ -490,11 +624,8 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
             return file.status();
         if (Status s = file->lockOpenMode(File::LockMode::Exclusive); !s)
             return s;
-        d.indexFile = std::make_unique<File>(std::move(*file));
-        auto index = CdxIndex::create(*d.indexFile);
-        if (!index)
-            return withFile(d.indexPath, index.status());
-        d.index = std::move(*index);
+        if (Status s = d.attachIndex(std::make_unique<File>(std::move(*file)), true); !s)
+            return s;
         if (Status s = d.dbf.setIndexFlag(true); !s)
             return s;
     }
@@ -521,7 +652,7 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     d.keys.push_back(std::move(*key));
     std::vector<std::unique_ptr<KeySorter>> sorters(d.keys.size());
     sorters[*tagNo - 1] = std::make_unique<KeySorter>(d.keys[*tagNo - 1].length());
-    Status result = sortAllKeys(d, sorters, *tagNo);
+    Status result = d.sortKeys(sorters, *tagNo);
     if (result)
         result = d.index->fillTag(*tagNo, d.dbf.recordCount(), [&](cdx::BulkBuilder &builder) {
             return sorters[*tagNo - 1]->drain(
@@ -534,66 +665,6 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
     else
         d.index->discard();
     return result ? Status::ok() : withFile(d.indexPath, result);
-}
-
-Status Table::reindex()
-{
-    Impl &d = *impl_;
-    if (Status s = d.checkWritable(); !s)
-        return s;
-    if (!d.exclusive())
-        return Status::error(d.path + ": re-indexing needs the table opened exclusively",
-                             StatusKind::Refused);
-    if (!d.index)
-        return Status::ok();
-    if (d.uncommittedIndexChanges)
-        if (Status s = d.commitIndex(); !s)
-            return s;
-    if (Status s = d.dbf.refreshCount(); !s)
-        return s;
-    std::vector<std::unique_ptr<KeySorter>> sorters;
-    for (const Expression &key : d.keys)
-        sorters.push_back(std::make_unique<KeySorter>(static_cast<std::size_t>(key.length())));
-    if (Status s = sortAllKeys(d, sorters); !s)
-        return s;
-    Status result =
-        d.index->rebuild(d.dbf.recordCount(), [&](std::size_t tagNo, cdx::BulkBuilder &builder) {
-            return sorters[tagNo - 1]->drain(
-                [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
-        });
-    if (!result)
-        return withFile(d.indexPath, result);
-    return d.compileKeys();
-}
-
-Status Table::pack()
-{
-    Impl &d = *impl_;
-    if (Status s = d.checkWritable(); !s)
-        return s;
-    if (!d.exclusive())
-        return Status::error(d.path + ": packing needs the table opened exclusively",
-                             StatusKind::Refused);
-    if (Status s = d.dbf.refreshCount(); !s)
-        return s;
-    const std::uint32_t count = d.dbf.recordCount();
-    std::uint32_t kept = 0;
-    std::string image;
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        if (Status s = d.dbf.readRecord(r, image); !s)
-            return s;
-        if (image[0] == '*')
-            continue;
-        ++kept;
-        if (kept != r)
-            if (Status s = d.dbf.writeRecord(kept, image, false); !s)
-                return s;
-    }
-    if (Status s = d.dbf.sync(); !s)
-        return s;
-    if (Status s = d.dbf.truncateTo(kept); !s)
-        return s;
-    return reindex();
 }
 
 namespace
@@ -614,35 +685,21 @@ Status checkRecordsAndMemos(Table::Impl &d)
         std::uint32_t first, blocks, record;
     };
     std::vector<Use> uses;
-    Status failure;
-    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t r, std::string_view image) {
-        if (!failure)
-            return;
-        if (image[0] != ' ' && image[0] != '*') {
-            failure =
-                Status::error(d.path + ": damaged table: record " + std::to_string(r) +
-                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
-            return;
-        }
+    Status scanned = scanRecords(d, [&](std::uint32_t r, std::string_view image) {
         for (std::size_t field : memoFields) {
             auto block = d.memoBlock(image, field, r);
-            if (!block) {
-                failure = block.status();
-                return;
-            }
+            if (!block)
+                return block.status();
             auto blocks = d.memo ? d.memo->blocksUsed(*block) : Result<std::uint32_t>(0u);
-            if (!blocks) {
-                failure = Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
-                return;
-            }
+            if (!blocks)
+                return Status::error(blocks.message() + " (record " + std::to_string(r) + ")");
             if (*blocks)
                 uses.push_back({*block, *blocks, r});
         }
+        return Status::ok();
     });
     if (!scanned)
         return scanned;
-    if (!failure)
-        return failure;
     std::sort(uses.begin(), uses.end(),
               [](const Use &a, const Use &b) { return a.first < b.first; });
     for (std::size_t i = 1; i < uses.size(); ++i)
@@ -716,8 +773,8 @@ Status Table::flush()
     if (d.memo)
         if (Status s = d.memo->sync(); !s)
             return s;
-    if (d.index && (d.uncommittedIndexChanges || d.index->pager().changed()))
-        return d.commitIndex();
+    if (d.index && (d.uncommittedIndexChanges || d.index->pager().changed() || d.indexUnsynced))
+        return d.commitIndex(true);
     return Status::ok();
 }
 

@@ -15,6 +15,12 @@
 // returns (unless deferred sync is on, see below). A header count never counts a record whose
 // bytes are not yet on disk.
 //
+// Crashes. A process killed at any moment of a change leaves a table that the next open (or,
+// for a table open in shared use elsewhere, the next index lock) finds whole: NAME.cdx.journal,
+// present only while a change is under way, holds what is needed to finish the index change a
+// dead writer left (see TableJournal.h), and a record an append never counted is cut off. Pack
+// and re-index write new files beside the old and rename them (see TableRewrite.cpp).
+//
 // Indexes. Every tag of the .cdx is kept up to date on every append and on every change of a
 // key field. Records marked deleted stay in every tag; hiding them is the cursor's business.
 // Tags are numbered 1..tagCount() in creation order; names keep their first ten characters,
@@ -58,8 +64,13 @@ public:
     static Status create(const std::string &path, std::span<const FieldSpec> fields);
 
     // Opens the table at `path` (".dbf" added when the name has no extension), its memo file,
-    // and NAME.cdx when it exists.
+    // and NAME.cdx when it exists. A table whose header says it has a structural index is
+    // refused while NAME.cdx is missing.
     static Result<std::unique_ptr<Table>> open(const std::string &path, ShareMode mode);
+    // For a table whose structural index is missing and about to be built again: clears the
+    // header's index flag so that the table opens without it. False (nothing changed) while
+    // another open holds the table; fails when NAME.cdx exists or the table cannot be read.
+    static Result<bool> forgetMissingIndex(const std::string &path);
 
     ~Table();
     Table(const Table &) = delete;
@@ -112,7 +123,7 @@ public:
     // Rebuilds every tag the index file holds from the records (exclusive use only).
     Status reindex();
     // Removes the records marked deleted for good, renumbering the rest in file order, then
-    // rebuilds every tag (exclusive use only). Memo blocks of removed records stay in the .fpt.
+    // rebuilds every tag (exclusive use only). The memo file keeps only the kept records' memos.
     Status pack();
 
     // Checks the table against its index: key order and tree shape of every tag, every record

@@ -6,12 +6,21 @@
 #include "platform/xbase/Expression.h"
 #include "platform/xbase/FptMemo.h"
 #include "platform/xbase/Table.h"
+#include "platform/xbase/TableJournal.h"
 
 #include <memory>
 #include <optional>
 
 namespace xbase
 {
+
+class KeySorter;
+
+// `s`, its message starting with `file` unless it names it already.
+inline Status withFile(const std::string &file, const Status &s)
+{
+    return s.message().rfind(file, 0) == 0 ? s : s.prefixed(file + ": ");
+}
 
 namespace cdx
 {
@@ -26,6 +35,8 @@ struct Table::Impl {
     DbfTable dbf;
     std::optional<FptMemo> memo;
     std::unique_ptr<File> indexFile;
+    std::unique_ptr<TableJournal> journal;  // beside the index, while there is one
+    JournalPageStore *indexStore = nullptr; // the index's pages, owned by `index`
     std::unique_ptr<CdxIndex> index;
     std::shared_ptr<const std::vector<FieldInfo>> layout;
     std::vector<ExprField> schema;
@@ -34,6 +45,7 @@ struct Table::Impl {
     bool deferredSync = false;
     bool readOnly = false;
     unsigned uncommittedIndexChanges = 0;
+    bool indexUnsynced = false; // batches written by deferred commits, not yet synced
 
     bool exclusive() const { return mode == ShareMode::Exclusive; }
     bool syncEach() const { return !deferredSync; }
@@ -50,18 +62,35 @@ struct Table::Impl {
     Result<bool> indexCacheCurrent();
     // Ends a change: commits it (or, when `result` failed, forgets it) before the lock goes.
     Status finishIndexChange(Status result);
-    Status commitIndex();
+    // Syncs unless deferred sync is on in exclusive use (and `forceSync` is false).
+    Status commitIndex(bool forceSync = false);
 
+    // Opens (or with `create`, writes) the index in `file`, its pages going through the journal.
+    Status attachIndex(std::unique_ptr<File> file, bool create = false);
+    // Starts the journal of a change (or of a batch of them) before the first record is written.
+    Status beginChange();
+    // Notes in the journal, before its bytes change, that record `record` is being rewritten.
+    Status noteRecord(std::uint32_t record, std::string_view oldImage);
+    // What a crashed writer left, under the index write lock (or in exclusive use): see
+    // TableRecovery.cpp.
+    Status recoverFromJournal();
+    // Cuts off a record an append that died never counted. Takes the header lock unless the
+    // caller holds the index write lock (every appender holds it until its record is counted).
+    Status trimUncountedTail(bool indexLocked);
+
+    // Re-reads the index state another writer may have changed, recompiling the keys if so.
+    Status refreshIndex();
     Status compileKeys();
     // The key of tag `tagNo` for a record image.
     void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);
     Status checkImage(const Record &record) const;
     Status checkWritable() const;
-    // Writes a record's pending memos into the memo file and their references into `image`;
-    // `oldImage` (may be empty) supplies the blocks to reuse.
-    Status storeMemos(const Record &record, std::string &image, std::string_view oldImage);
+    // Writes a record's pending memos into the memo file and their references into `image`.
+    Status storeMemos(const Record &record, std::string &image);
     Result<std::uint32_t> memoBlock(std::string_view image, std::size_t field,
                                     std::uint32_t record) const;
+    // Reads every record once and feeds each tag's sorter (only tag `onlyTag` when not 0).
+    Status sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag = 0);
     // Reads a record, refreshing the count first when it lies beyond it.
     Status readImage(std::uint32_t record, std::string &image);
 };

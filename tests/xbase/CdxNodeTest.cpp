@@ -146,8 +146,43 @@ private slots:
             }
             QCOMPARE(std::size_t(kPageSize - getLe16(page.data() + 12)),
                      leafBytes(node.entries, k));
+            // Read in place, the page gives the same entries.
+            Result<LeafReader> reader = LeafReader::open(page, k, "t.cdx", 4096);
+            QVERIFY2(reader.isOk(), reader.message().c_str());
+            QCOMPARE(reader->count(), node.entries.size());
+            for (const Entry &e : node.entries) {
+                QVERIFY(reader->next());
+                QCOMPARE(std::string(reader->key()), e.key);
+                QCOMPARE(reader->recno(), e.recno);
+            }
+            QVERIFY(!reader->next());
             start = end;
         }
+    }
+
+    // A leaf knows its stored key bytes only when its writer compressed as the engine does: an
+    // insert sizes the leaf from them, and another writer's choice would size it wrongly.
+    void storedKeyBytesOnlyForOurCompression()
+    {
+        Node node = leafOf({Entry{"A ", 7, 0}});
+        Page page{};
+        encodeNode(node, 2, page);
+        Result<Node> ours = decodeNode(page, 2, "t.cdx", 1024);
+        QVERIFY2(ours.isOk(), ours.message().c_str());
+        QCOMPARE(ours->storedKeyBytes, std::optional<std::size_t>(1)); // "A", one blank dropped
+        // The same key with its blank stored, as a writer may leave it.
+        const std::size_t entryAt = 24, bytes = page[23], trailShift = page[20] + page[21];
+        std::uint32_t v = page[entryAt] | page[entryAt + 1] << 8 | page[entryAt + 2] << 16;
+        v &= ~(std::uint32_t(page[19]) << trailShift);
+        for (std::size_t j = 0; j < bytes; ++j)
+            page[entryAt + j] = static_cast<std::uint8_t>(v >> (8 * j));
+        page[510] = 'A';
+        page[511] = ' ';
+        putLe16(page.data() + 12, static_cast<std::uint16_t>(getLe16(page.data() + 12) - 1));
+        Result<Node> theirs = decodeNode(page, 2, "t.cdx", 1024);
+        QVERIFY2(theirs.isOk(), theirs.message().c_str());
+        QCOMPARE(theirs->entries.front().key, std::string("A "));
+        QVERIFY(!theirs->storedKeyBytes);
     }
 
     void interiorRoundTrip()
@@ -195,11 +230,14 @@ private slots:
         Page page = exampleLeaf();
         page[std::size_t(at)] = static_cast<std::uint8_t>(value);
         Result<Node> decoded = decodeNode(page, 10, "people.cdx", 2560);
-        QVERIFY(!decoded.isOk());
-        const QString message = QString::fromStdString(decoded.message());
-        QVERIFY2(message.startsWith("people.cdx: index node at offset 2560 is damaged"),
-                 qPrintable(message));
-        QVERIFY2(message.contains(complaint), qPrintable(message));
+        Result<LeafReader> read = LeafReader::open(page, 10, "people.cdx", 2560);
+        for (const xbase::Status &s : {decoded.status(), read.status()}) {
+            QVERIFY(!s.isOk());
+            const QString message = QString::fromStdString(s.message());
+            QVERIFY2(message.startsWith("people.cdx: index node at offset 2560 is damaged"),
+                     qPrintable(message));
+            QVERIFY2(message.contains(complaint), qPrintable(message));
+        }
     }
 
     void damagedInteriorRefused()

@@ -340,7 +340,9 @@ private slots:
                  std::to_string(8 + blocks).insert(0, 10 - std::to_string(8 + blocks).size(), ' '));
     }
 
-    void memoRewrittenInPlaceOnlyWhenItFits()
+    // A replaced memo goes to fresh blocks and its old run stays as it was, so a crash before
+    // the record points at the new one leaves the old text readable.
+    void memoRewriteLeavesTheOldRunAlone()
     {
         Scratch dir;
         XB_VERIFY_OK(Table::create(dir.path("m"), msgLogFields()));
@@ -348,11 +350,13 @@ private slots:
         XB_VERIFY_OK(table);
         XB_VERIFY_OK(appendTexts(**table, {"", "", "", std::string(100, 'a'), ""})); // 2 blocks
         XB_VERIFY_OK(appendTexts(**table, {"", "", "", "other", ""}));
+        const std::string firstRun = readFile(dir.path("m.fpt")).substr(8 * 64, 2 * 64);
         Cursor c(**table);
-        XB_VERIFY_OK(c.setText("msg", std::string(120, 'b'))); // still 2 blocks: same place
-        QCOMPARE(std::string(c.record().raw(3)), std::string("         8"));
-        XB_VERIFY_OK(c.setText("msg", std::string(200, 'c'))); // 4 blocks: moves to the end
+        XB_VERIFY_OK(c.setText("msg", std::string(120, 'b'))); // would fit, still moves
         QCOMPARE(std::string(c.record().raw(3)), std::string("        11"));
+        QCOMPARE(readFile(dir.path("m.fpt")).substr(8 * 64, 2 * 64), firstRun);
+        XB_VERIFY_OK(c.setText("msg", std::string(200, 'c')));
+        QCOMPARE(std::string(c.record().raw(3)), std::string("        13"));
         XB_VERIFY_OK(c.skip());
         QCOMPARE(*c.text("msg"), std::string("other"));
         XB_VERIFY_OK(c.skip(-1));
@@ -372,7 +376,7 @@ private slots:
         XB_VERIFY_OK(first);
         XB_VERIFY_OK((*table)->append(*first)); // a copy of record 1, memo reference and all
         Cursor c(**table);
-        XB_VERIFY_OK(c.setText("MSG", "changed")); // fits in place
+        XB_VERIFY_OK(c.setText("MSG", "changed"));
         XB_VERIFY_OK(c.skip());
         QCOMPARE(*c.text("MSG"), std::string("original text"));
         QVERIFY(c.record().raw(3) != (*table)->read(1)->raw(3));

@@ -19,10 +19,13 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("budget");
         QTest::addColumn<int>("runs");
-        QTest::newRow("empty") << 0 << 1 << 0;
-        QTest::newRow("in memory") << 5000 << (1 << 20) << 0;
-        QTest::newRow("two runs") << 1500 << 1 << 2; // the smallest buffer holds 1024
-        QTest::newRow("many runs") << 20000 << 1 << 20;
+        QTest::addColumn<int>("keyLength"); // keys share all but their last six bytes
+        QTest::newRow("empty") << 0 << 1 << 0 << 6;
+        QTest::newRow("in memory") << 5000 << (1 << 20) << 0 << 6;
+        QTest::newRow("two runs") << 1500 << 1 << 2 << 6; // the smallest buffer holds 1024
+        QTest::newRow("many runs") << 20000 << 1 << 20 << 6;
+        QTest::newRow("long keys, shared prefix") << 5000 << (1 << 20) << 0 << 38;
+        QTest::newRow("long keys, runs") << 3000 << 1 << 3 << 20;
     }
 
     void sortsLikeASort()
@@ -30,19 +33,21 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, budget);
         QFETCH(int, runs);
-        KeySorter sorter(6, std::size_t(budget));
+        QFETCH(int, keyLength);
+        const std::size_t length = std::size_t(keyLength);
+        KeySorter sorter(length, std::size_t(budget));
         std::vector<std::pair<std::string, std::uint32_t>> expected;
         std::mt19937 random(11);
         for (int i = 0; i < count; ++i) {
-            std::string key(6, ' ');
-            for (char &c : key) // few distinct keys: many ties broken by record number
-                c = static_cast<char>(random() % 3 == 0 ? 0xE9 : 'A' + random() % 3);
+            std::string key(length, 'P');
+            for (std::size_t j = length - 6; j < length; ++j) // few distinct keys: many ties
+                key[j] = static_cast<char>(random() % 3 == 0 ? 0xE9 : 'A' + random() % 3);
             const std::uint32_t record = random() % 100000 + (random() % 2 ? 0x01000000u : 0u);
             expected.emplace_back(key, record);
             QVERIFY(sorter.add(key, record).isOk());
         }
         std::sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) {
-            const int c = std::memcmp(a.first.data(), b.first.data(), 6); // unsigned bytes
+            const int c = std::memcmp(a.first.data(), b.first.data(), a.first.size()); // unsigned
             return c != 0 ? c < 0 : a.second < b.second;
         });
         std::vector<std::pair<std::string, std::uint32_t>> got;

@@ -95,8 +95,12 @@ private slots:
         }
         SX_CLOSE();
         QVERIFY(QFile::remove("busers.cdx"));
-        QVERIFY(SX_USE("busers.dbf", "BU1", SX_EXCLUSIVE, 2) >
-                0); // the flag says indexed: no matter
+        // The header still names the index: refused until the table is told it is gone.
+        QCOMPARE(SX_USE("busers.dbf", "BU1", SX_EXCLUSIVE, 2), 0);
+        QVERIFY2(SX_LASTERROR().find("busers.cdx is missing") != std::string::npos,
+                 SX_LASTERROR().c_str());
+        QCOMPARE(Table::forgetMissingIndex("busers.dbf").value(), true);
+        QVERIFY(SX_USE("busers.dbf", "BU1", SX_EXCLUSIVE, 2) > 0);
         QCOMPARE(SX_INDEXTAG("", "username", "username", 0, 0, ""), 1);
         QCOMPARE(SX_INDEXTAG("", "group", "group", 0, 0, ""), 2);
         SX_CLOSE();

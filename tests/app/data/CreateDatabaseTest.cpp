@@ -183,11 +183,31 @@ private slots:
         QCOMPARE((*table)->recordCount(), 0u);
     }
 
+    void missingIndexRebuiltFromRecords_data()
+    {
+        QTest::addColumn<bool>("indexedBefore");
+        QTest::newRow("never indexed") << false;
+        // The header still names the index: the engine alone refuses the table.
+        QTest::newRow("index deleted") << true;
+    }
+
     void missingIndexRebuiltFromRecords()
     {
+        QFETCH(bool, indexedBefore);
         QVERIFY(CreateUsersTable("busers.dbf"));
+        if (indexedBefore) {
+            RecordingHost first;
+            QVERIFY(Create_Busers(first).ready());
+        }
         for (const char *name : {"Walter Brown", "Anne Clark", "Mary Diaz", "Bob Adams"})
             QVERIFY(appendRecord("busers.dbf", {{"USERNAME", name}, {"PAGERCOMP", "Metro"}}));
+        if (indexedBefore) {
+            QVERIFY(QFile::remove("busers.cdx"));
+            auto refused = xbase::Table::open("busers.dbf", xbase::ShareMode::Shared);
+            QVERIFY(!refused.isOk());
+            QVERIFY2(refused.message().find("busers.cdx is missing") != std::string::npos,
+                     refused.message().c_str());
+        }
         QVERIFY(!QFile::exists("busers.cdx"));
 
         RecordingHost host;
@@ -266,10 +286,11 @@ private slots:
         RecordingHost first;
         QVERIFY(CreateDatabase(first).ready());
         first.closeAll();
-        QVERIFY(QFile::remove(base + ".cdx"));
-
+        // The other copy opened the table while its index was there.
         HeldTable held(base + ".dbf");
         QVERIFY2(held.isHolding(), qPrintable(held.error()));
+        QVERIFY(QFile::remove(base + ".cdx"));
+
         RecordingHost host;
         const StepOutcome outcome = CreateDatabase(host);
 

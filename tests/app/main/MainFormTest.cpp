@@ -133,9 +133,10 @@ void MainFormTest::tableHeldElsewhereStopsStartup()
     MainFormFixture f;
     f.open();
     f.close();
-    QVERIFY(QFile::remove(QStringLiteral("groups.cdx")));
+    // The other copy opened the table while its index was there.
     HeldTable holder(QStringLiteral("groups.dbf"));
     QVERIFY2(holder.isHolding(), qPrintable(holder.error()));
+    QVERIFY(QFile::remove(QStringLiteral("groups.cdx")));
     f.boxes.clear();
 
     TMainForm &form = f.open();

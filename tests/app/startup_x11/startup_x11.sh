@@ -142,7 +142,7 @@ close_main_window "$main"
 expect_clean_exit "$program_pid" "closing the main window"
 
 echo "2. users index missing while another process holds the table"
-rm -f busers.cdx
+# The holder opened the table while its index was there (the engine refuses it without).
 mkfifo "$tmp/holder.in"
 # Opened read-write, the pipe never reports end of input, so the holder waits until it is killed.
 "$holder" busers.dbf <>"$tmp/holder.in" >"$tmp/holder.log" 2>&1 &
@@ -154,6 +154,7 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 grep -qx open "$tmp/holder.log" || fail "the holder did not open busers.dbf"
+rm -f busers.cdx
 
 start_program blocked
 wait_for_window "$box_title" "$window_wait" "the box"

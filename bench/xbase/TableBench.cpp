@@ -105,7 +105,7 @@ std::string copyOf(const std::string &source, const std::string &name)
     }
 
 // Appends with both tags maintained. Durable: shared open, every append on disk when it returns
-// (four syncs). Deferred: exclusive bulk load, synced in batches.
+// (four syncs, and two of the crash journal). Deferred: exclusive bulk load, synced in batches.
 void appendTo(benchmark::State &state, bool durable)
 {
     const std::string source = fixture(state.range(0));

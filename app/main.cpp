@@ -2,6 +2,7 @@
 // the whole run, in their order, and the clock. Every way this ends is exit code 0.
 
 #include "app/forms/DebugMode.h"
+#include "app/forms/FormChrome.h"
 #include "app/forms/MainForm.h"
 #include "app/forms/ProgramDataSets.h"
 #include "app/forms/WindowList.h"
@@ -46,6 +47,8 @@ int main(int argc, char *argv[])
     windows.create(QStringLiteral("TSystemForm"));
     windows.create(QStringLiteral("TPrintLogFilter"));
 
+    boxes.setProgramWindow(&mainForm);
+    boxes.setColour(FormChromeSettings{}.colour);
     mainForm.Timer1()->start();
     mainForm.show();
     app.exec();

@@ -5,7 +5,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools
   libgl-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation2
+  xvfb xauth fonts-dejavu-core fonts-liberation fonts-liberation2
   xdotool
   libbenchmark-dev
   python3-dbf

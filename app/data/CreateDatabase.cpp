@@ -28,19 +28,12 @@ StepOutcome failed(StepOutcome::Kind kind, QString message)
     return StepOutcome{kind, std::move(message)};
 }
 
-QString unusableTableText(const TableLayout &layout, const std::string &reason)
+// The engine's own reason, which names the file; prefixed with it where it does not.
+QString reasonNaming(const char *file, const std::string &reason)
 {
-    return QStringLiteral("The file %1 cannot be used as the %2 table.\n\n%3\n\n"
-                          "The file has been left as it is. The program will end now.")
-        .arg(QString::fromLatin1(layout.tableFile), QString::fromLatin1(layout.description),
-             QString::fromStdString(reason));
-}
-
-QString unbuiltIndexText(const TableLayout &layout, const std::string &reason)
-{
-    return QStringLiteral(
-               "The index file %1 could not be built.\n\n%2\n\nThe program will end now.")
-        .arg(QString::fromLatin1(layout.indexFile), QString::fromStdString(reason));
+    const QString text = QString::fromStdString(reason);
+    const QString name = QString::fromLatin1(file);
+    return text.contains(name, Qt::CaseInsensitive) ? text : name + QStringLiteral(": ") + text;
 }
 
 // The engine refuses a table whose header names an index that is gone. Its tags are about to be
@@ -71,7 +64,7 @@ StepOutcome prepareTable(TableId table, DatabaseHost &host, Creator create, Inde
         create(layout);
     } else if (const xbase::Status usable = CheckTableLayout(layout); !usable) {
         return failed(StepOutcome::Kind::TableUnusable,
-                      unusableTableText(layout, usable.message()));
+                      reasonNaming(layout.tableFile, usable.message()));
     }
 
     // Only a missing index file is built; one that is there is used as it is, whatever tags it
@@ -116,7 +109,7 @@ StepOutcome BuildIndexTags(const TableLayout &layout)
         // A part-built index would be taken as complete at every later start.
         std::error_code ignored;
         std::filesystem::remove(xbase::resolvePathCase(layout.indexFile), ignored);
-        return failed(StepOutcome::Kind::TableUnusable, unbuiltIndexText(layout, tagError));
+        return failed(StepOutcome::Kind::TableUnusable, reasonNaming(layout.indexFile, tagError));
     }
     return {};
 }

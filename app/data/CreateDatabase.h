@@ -4,8 +4,9 @@
 //
 // A step that cannot go on (the tags cannot be built because the table is in use elsewhere, or a
 // file that is there is not a table the program can use) stops the whole run: the caller shows
-// the outcome's message and ends the program with exit code 0. Nothing that was there is
-// overwritten; the tables after the failing one are not touched.
+// the outcome's message (the table's own notice when the tags are blocked, else the data set's
+// or the engine's error, in the application's error box) and ends the program with exit code 0.
+// Nothing that was there is overwritten; the tables after the failing one are not touched.
 
 #include "app/data/DatabaseHost.h"
 #include "app/data/TableLayouts.h"
@@ -19,7 +20,8 @@ struct StepOutcome {
     enum class Kind {
         Ready,         // the table is there, indexed, and its data set open
         IndexBlocked,  // no exclusive use for building the tags: message is the table's own
-        TableUnusable, // a file is damaged or of another layout, or the data set would not open
+        TableUnusable, // a file is damaged, lacks a field or has one of another type, or the
+                       // data set would not open: message is that error, naming the file
     };
     Kind kind = Kind::Ready;
     QString message;

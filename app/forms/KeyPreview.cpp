@@ -7,8 +7,12 @@
 
 bool IsCarriageReturnKey(const QKeyEvent &key)
 {
-    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
-           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (key.modifiers() & Qt::AltModifier)
+        return false;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return !(key.modifiers() & Qt::ControlModifier);
+    // Ctrl+M: character 13 from another key.
+    return key.text() == QStringLiteral("\r");
 }
 
 namespace
@@ -52,9 +56,9 @@ protected:
         QChar typed;
         if (IsCarriageReturnKey(*key))
             typed = QChar(u'\r');
-        else if (!key->text().isEmpty())
+        else if (!key->text().isEmpty() && !(key->modifiers() & Qt::AltModifier))
             typed = key->text().front();
-        else
+        else // with Alt a key is a menu key, not a character
             return false;
         return keyPress_(typed);
     }

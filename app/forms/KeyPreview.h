@@ -8,8 +8,9 @@
 class QKeyEvent;
 class QWidget;
 
-// Whether the key types a carriage return: Enter or Return, alone or with Shift. With Ctrl it
-// types a line feed, and with Alt it is a menu key, so neither counts.
+// Whether the key types a carriage return: Enter or Return, alone or with Shift, or a key whose
+// character is 13 (Ctrl+M). Ctrl+Return types a line feed, and with Alt any key is a menu key,
+// so neither counts.
 bool IsCarriageReturnKey(const QKeyEvent &key);
 
 // `keyPress` sees the character of every key typed in any control of `window` (a carriage

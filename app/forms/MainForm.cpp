@@ -16,6 +16,7 @@
 #include "app/help/HelpTopics.h"
 #include "app/send/DateStamps.h"
 #include "app/send/StatusMemoModel.h"
+#include "platform/db/ApplicationErrorBox.h"
 #include "platform/db/TApolloEnv.h"
 #include "platform/help/HelpViewer.h"
 #include "platform/help/HelpWindow.h"
@@ -27,6 +28,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QShortcut>
+#include <QStyle>
 #include <QTimer>
 
 using tellwave::data::layoutOf;
@@ -68,6 +70,14 @@ TMainForm::TMainForm(WindowContext &context, QWidget *parent)
     context_.mainForm = this;
     context_.mainWindow = this;
     ui_->Image1->setPixmap(AboutBox::programIcon().pixmap(32, 32));
+    // White through the palette: a style sheet would reach the memo's scroll bar as well and draw
+    // it unlike the message box's.
+    QPalette memoColours = ui_->StatusMemo->palette();
+    memoColours.setColor(QPalette::Base, Qt::white);
+    ui_->StatusMemo->setPalette(memoColours);
+    // The button without a caption shows the desktop theme's clear icon.
+    ui_->BitBtn6->setIcon(QIcon::fromTheme(QStringLiteral("edit-clear"),
+                                           style()->standardIcon(QStyle::SP_LineEditClearButton)));
 
     statusMemo_ = std::make_unique<StatusMemoModel>(clock_, SystemDateTimeSeparators());
     ui_->StatusMemo->setPlainText(statusMemo_->lines().join(QLatin1Char('\n')));
@@ -116,6 +126,8 @@ void TMainForm::setUpDataViews()
     groupBox->setListOnly(true);
     userBox->setDropDownCount(4);
     groupBox->setDropDownCount(4);
+    userBox->setListColumnChars(30);
+    groupBox->setListColumnChars(8);
     // wwDBLookupCombo1KeyPress and GroupLookKeyPress.
     InstallLookupKeyRule(*userBox);
     InstallLookupKeyRule(*groupBox);
@@ -175,7 +187,10 @@ void TMainForm::FormCreate()
     context_.env->setDeleted(true);
     if (const tellwave::data::StepOutcome outcome = tellwave::data::CreateDatabase(*context_.data);
         !outcome.ready()) {
-        showNotice(outcome.message);
+        if (outcome.kind == tellwave::data::StepOutcome::Kind::IndexBlocked)
+            showNotice(outcome.message);
+        else
+            db::ApplicationErrorBox{*context_.boxes}(outcome.message);
         startupFailed_ = true;
         return;
     }
@@ -210,7 +225,10 @@ bool TMainForm::event(QEvent *event)
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
     if (event->type() == QEvent::Close) {
-        // Closing the main window ends the run, whatever other windows are open.
+        // Closing the main window ends the run, whatever other windows are open; the windows
+        // that the end of the run closes were not closed by the operator.
+        if (context_.systemForm != nullptr)
+            context_.systemForm->endOfRun();
         QCoreApplication::quit();
     }
     return QMainWindow::event(event);

@@ -103,6 +103,9 @@ private:
     // The current record's value of a field, empty when the table has no such field.
     static QString fieldText(const db::TwwTable &table, const char *name);
     QDateTime now() const;
+    // Puts the users view on the name the user box shows, and the services view on that user's
+    // service; false when the users table has no such name.
+    bool alignViewsWithUserBox();
     // The configuration as the configuration window's controls hold it now.
     SendConfiguration configurationNow() const;
 

@@ -161,12 +161,39 @@ void TMainForm::BitBtn6Click()
     ui_->StatusMemo->setEnabled(true);
 }
 
+bool TMainForm::alignViewsWithUserBox()
+{
+    const QString shown = ui_->wwDBLookupCombo1->text();
+    const auto shownIsCurrent = [&] {
+        return !BusersT.eof() && !BusersT.isEmpty() &&
+               fieldText(BusersT, FieldName::USERNAME) == shown;
+    };
+    if (!shownIsCurrent() && (BusersApollo.seek(shown) == 0 || !shownIsCurrent()))
+        return false;
+    const QString service = fieldText(BusersT, FieldName::PAGERCOMP);
+    if (fieldText(PagerCompT, FieldName::PAGERCOMP) != service || PagerCompT.eof())
+        PagerCompApollo.seek(service);
+    return true;
+}
+
 void TMainForm::SpeedButton1Click()
 {
     SendState state;
     state.groupMode = ui_->SendGroup->isChecked();
     state.userBoxText = ui_->wwDBLookupCombo1->text();
     state.userName = fieldText(BusersT, FieldName::USERNAME);
+    // The send goes to the user the box shows, or to nobody: Re-Index, a refresh, another window
+    // or a failed seek may have moved the views since the box was chosen. Not while a send runs,
+    // whose views are its own.
+    if (!flags.sendBusy && !state.groupMode && !state.userBoxText.isEmpty()) {
+        if (alignViewsWithUserBox())
+            state.userName = fieldText(BusersT, FieldName::USERNAME);
+        else
+            state.userName = state.userBoxText; // which the routine then reports not found
+        state.userService = fieldText(BusersT, FieldName::PAGERCOMP);
+        state.userServiceCurrent = !PagerCompT.eof() && !PagerCompT.isEmpty() &&
+                                   fieldText(PagerCompT, FieldName::PAGERCOMP) == state.userService;
+    }
     state.groupName = fieldText(GroupsT, FieldName::GROUP);
     state.messageLog = ui_->messagelog->isChecked();
     state.clock = clock_;

@@ -5,7 +5,9 @@
 
 void ShowNotice(db::BoxService &boxes, const QString &text)
 {
-    boxes.show({db::BoxKind::Information, QStringLiteral("Information"), text, db::BoxButtons::Ok});
+    constexpr qsizetype NoticeLimit = 255;
+    boxes.show({db::BoxKind::Information, QStringLiteral("Information"), text.left(NoticeLimit),
+                db::BoxButtons::Ok});
 }
 
 bool ConfirmAndDelete(db::BoxService &boxes, db::TwwTable &table)

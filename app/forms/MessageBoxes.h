@@ -9,7 +9,8 @@ class BoxService;
 class TwwTable;
 } // namespace db
 
-// The information box (caption "Information", OK) through which failures and notices are shown.
+// The information box (caption "Information", OK) through which failures and notices are shown;
+// it shows the first 255 characters of the text.
 void ShowNotice(db::BoxService &boxes, const QString &text);
 
 // Asks "Delete Record?" (caption "Confirm", Yes and Cancel); Yes deletes the table's current

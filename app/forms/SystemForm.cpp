@@ -352,9 +352,15 @@ bool TSystemForm::eventFilter(QObject *watched, QEvent *event)
 
 void TSystemForm::closeEvent(QCloseEvent *event)
 {
+    // The end of the run closes the window too, but the operator did not: nothing unsaved is
+    // written then.
+    if (runEnding_) {
+        ModemLookT.close();
+        event->accept();
+        return;
+    }
     // The window only hides, and its next activation reloads the file: an operator's close whose
-    // save was refused leaves it open, so the edits are not lost. The end of the run closes it
-    // all the same.
+    // save was refused leaves it open, so the edits are not lost.
     const bool byOperator = operatorCloses_ || event->spontaneous();
     if (!FormClose() && byOperator) {
         event->ignore();

@@ -53,6 +53,9 @@ public:
     bool SavePagerIni();
     bool SaveModemModel();
 
+    // The run ends: a close from now on is not the operator's and saves nothing.
+    void endOfRun() { runEnding_ = true; }
+
     // The modem models window ("TModInitForm") once the menu has made it, null before.
     QWidget *modemWindow() const;
 
@@ -98,4 +101,5 @@ private:
     db::TApollo ModemLookApollo;
     FormActivation activation_;
     bool operatorCloses_ = false;
+    bool runEnding_ = false;
 };

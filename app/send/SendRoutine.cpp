@@ -40,6 +40,11 @@ SendEnd RunSend(const SendState &state, SendFlags &flags, SendSteps &steps)
             steps.showStatus(UserNotFoundStatusText(state.userName));
             return SendEnd::Refused;
         }
+        // Paging through another service would reach another terminal, or another person.
+        if (!state.userServiceCurrent) {
+            steps.showStatus(ServiceNotFoundStatusText(state.userService));
+            return SendEnd::Refused;
+        }
     }
 
     const SendingLabel sending(steps);

@@ -19,9 +19,12 @@
 
 // The main window's state as one send reads it.
 struct SendState {
-    bool groupMode = false;  // Select By Group ticked
-    QString userBoxText;     // the user box; must not be empty for a send to one user
-    QString userName;        // USERNAME of the current user
+    bool groupMode = false; // Select By Group ticked
+    QString userBoxText;    // the user box; must not be empty for a send to one user
+    QString userName;       // USERNAME of the current user
+    // Whether the current service is the user's own: a failed seek leaves another current.
+    bool userServiceCurrent = true;
+    QString userService;     // PAGERCOMP of the current user
     QString groupName;       // GROUP of the current group
     bool messageLog = false; // Message Log ticked
     SendInput input;         // configuration, current service and user, message, placement
@@ -76,7 +79,7 @@ public:
 
 enum class SendEnd {
     Busy,        // another send runs: nothing was done or shown
-    Refused,     // the user check refused it before any request was made
+    Refused,     // the user or service check refused it before any request was made
     Ended,       // a path ran to its end: the window restores itself and leaves group mode
     Interrupted, // a platform operation failed or the group's member file is missing: the
                  // window stays as it is

@@ -9,6 +9,11 @@ constexpr int InvalidPagerIdsCode = 24;
 
 } // namespace
 
+QString ServiceNotFoundStatusText(const QString &serviceName)
+{
+    return serviceName + QStringLiteral(" not found in Paging Services database");
+}
+
 QString UserNotFoundStatusText(const QString &userName)
 {
     return userName + QStringLiteral(" not found in Users database");

@@ -14,6 +14,8 @@ inline QString SelectUserFirstNotice()
 
 // The status text when the current user is not in the users table.
 QString UserNotFoundStatusText(const QString &userName);
+// The status line when the user's paging service is not in the services table.
+QString ServiceNotFoundStatusText(const QString &serviceName);
 
 using ShowNoticeFn = std::function<void(const QString &)>;
 

@@ -34,6 +34,35 @@ void peakMemory(benchmark::State &state)
             state.counters["peak_MB"] = std::stod(line.substr(6)) / 1024.0;
 }
 
+std::string BuildProgramTableOnce(const std::string &name, tellwave::data::TableId id,
+                                  const std::function<bool(xbase::Table &)> &fill)
+{
+    namespace fs = std::filesystem;
+    const fs::path path = benchDir() / (name + ".dbf");
+    if (fs::exists(path) && fs::exists(fs::path(path).replace_extension(".cdx")))
+        return name;
+    for (const char *ext : {".dbf", ".cdx", ".fpt"})
+        fs::remove(fs::path(path).replace_extension(ext));
+    const tellwave::data::TableLayout &layout = tellwave::data::layoutOf(id);
+    std::vector<xbase::FieldSpec> fields;
+    for (const tellwave::data::FieldLayout &f : layout.fields)
+        fields.push_back({f.name, f.type, f.width, f.decimals});
+    if (!xbase::Table::create(path.string(), fields))
+        return {};
+    auto table = xbase::Table::open(path.string(), xbase::ShareMode::Exclusive);
+    if (!table)
+        return {};
+    (*table)->setDeferredSync(true);
+    if (!fill(**table))
+        return {};
+    for (const tellwave::data::TagLayout &tag : layout.tags)
+        if (!(*table)->addTag(tag.createdAs, tag.expression))
+            return {};
+    if (!(*table)->flush())
+        return {};
+    return name;
+}
+
 int runBenchmarks(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

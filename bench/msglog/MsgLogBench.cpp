@@ -50,44 +50,29 @@ const char *const ReportedUser = "REPORT USER";
 // The log "msglogN" of N records with its two tags, built on first use; its file name.
 std::string logFixture(std::int64_t records)
 {
-    const std::string name = "msglog" + std::to_string(records);
-    const fs::path path = benchDir() / (name + ".dbf");
-    if (fs::exists(path) && fs::exists(fs::path(path).replace_extension(".cdx")))
-        return name;
-    for (const char *ext : {".dbf", ".cdx", ".fpt"})
-        fs::remove(fs::path(path).replace_extension(ext));
-    const TableLayout &layout = layoutOf(TableId::MsgLog);
-    std::vector<xbase::FieldSpec> fields;
-    for (const FieldLayout &f : layout.fields)
-        fields.push_back({f.name, f.type, f.width, f.decimals});
-    if (!xbase::Table::create(path.string(), fields))
-        return {};
-    auto table = xbase::Table::open(path.string(), xbase::ShareMode::Exclusive);
-    if (!table)
-        return {};
-    (*table)->setDeferredSync(true);
-    const std::int64_t others = std::max<std::int64_t>(1, records / 50);
-    const std::int64_t perDay = records / Days;
-    xbase::Record r = (*table)->blankRecord();
-    char text[48];
-    for (std::int64_t i = 0; i < records; ++i) {
-        // Oldest first; each day's first record is the reported user's.
-        const std::int64_t day = std::min<std::int64_t>(i / perDay, Days - 1);
-        const bool reported = i % perDay == 0 && i / perDay < Days;
-        const QDate date = Today.date().addDays(day - (Days - 1));
-        std::snprintf(text, sizeof text, "USER %06lld", static_cast<long long>(i * 7919 % others));
-        const std::string user = reported ? ReportedUser : text;
-        std::snprintf(text, sizeof text, "Message %lld of the log", static_cast<long long>(i));
-        if (!r.setText(0, LogDateText(date, {}).toStdString()) || !r.setText(1, "10:15:00 AM") ||
-            !r.setText(2, user) || !r.setText(3, text) || !(*table)->append(r))
-            return {};
-    }
-    for (const TagLayout &tag : layout.tags)
-        if (!(*table)->addTag(tag.createdAs, tag.expression))
-            return {};
-    if (!(*table)->flush())
-        return {};
-    return name;
+    return BuildProgramTableOnce(
+        "msglog" + std::to_string(records), TableId::MsgLog, [records](xbase::Table &table) {
+            const std::int64_t others = std::max<std::int64_t>(1, records / 50);
+            const std::int64_t perDay = records / Days;
+            xbase::Record r = table.blankRecord();
+            char text[48];
+            for (std::int64_t i = 0; i < records; ++i) {
+                // Oldest first; each day's first record is the reported user's.
+                const std::int64_t day = std::min<std::int64_t>(i / perDay, Days - 1);
+                const bool reported = i % perDay == 0 && i / perDay < Days;
+                const QDate date = Today.date().addDays(day - (Days - 1));
+                std::snprintf(text, sizeof text, "USER %06lld",
+                              static_cast<long long>(i * 7919 % others));
+                const std::string user = reported ? ReportedUser : text;
+                std::snprintf(text, sizeof text, "Message %lld of the log",
+                              static_cast<long long>(i));
+                if (!r.setText(0, LogDateText(date, {}).toStdString()) ||
+                    !r.setText(1, "10:15:00 AM") || !r.setText(2, user) || !r.setText(3, text) ||
+                    !table.append(r))
+                    return false;
+            }
+            return true;
+        });
 }
 
 struct Parameters final : LogReportParameters {

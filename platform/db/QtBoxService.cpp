@@ -1,5 +1,7 @@
 #include "QtBoxService.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -10,6 +12,9 @@ namespace db
 
 namespace
 {
+
+// Room a window manager's title bar takes besides the caption: icon, buttons and margins.
+constexpr int TitleBarExtras = 120;
 
 QMessageBox::Icon iconFor(BoxKind kind)
 {
@@ -49,8 +54,24 @@ BoxButton QtBoxService::show(const BoxRequest &request)
         break;
     }
     box.setWindowModality(Qt::ApplicationModal);
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        box.adjustSize();
+    if (colour_.isValid()) {
+        QPalette colours = box.palette();
+        colours.setColor(QPalette::Window, colour_);
+        box.setPalette(colours);
+    }
+    // The title bar cuts a caption wider than the box; the box sizes itself to its text alone.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont title = box.font();
+        title.setBold(true);
+        const int width = QFontMetrics(title).horizontalAdvance(request.caption) + TitleBarExtras;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
+    box.adjustSize();
+    QWidget *over = programWindow_ ? programWindow_.data() : QApplication::activeWindow();
+    if (over != nullptr && over->isVisible() && !over->isMinimized()) {
+        box.move(over->frameGeometry().center() - box.rect().center());
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         box.move(screen->availableGeometry().center() - box.rect().center());
     }
     box.exec();

@@ -48,10 +48,16 @@ int TApollo::seek(const QString &key)
         return 0;
     {
         SelectedArea selected(t->environment().workAreas(), t->workArea());
-        auto result = t->cursor()->seek(toTableBytes(key));
+        // A data set in record order (its index lacks the tag it names) has nothing to seek in:
+        // not found, without an error that would come back at every seek.
+        const bool recordOrder = t->cursor()->order() == 0;
+        auto result =
+            recordOrder ? xbase::Result<bool>(false) : t->cursor()->seek(toTableBytes(key));
         if (!result) {
             lastError_ = result.status();
             t->raiseError(fromTableBytes(result.message()));
+        }
+        if (!result || recordOrder) {
             (void)t->cursor()->goBottom();
             (void)t->cursor()->skip(1);
         } else {

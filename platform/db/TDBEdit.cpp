@@ -45,7 +45,9 @@ void TDBEdit::reload()
 
 void TDBEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && link_.modified()) {
+    // Escape undoes the edit and is taken here, changed text or not, so it never reaches the
+    // window's cancel button in the middle of a record.
+    if (event->key() == Qt::Key_Escape) {
         link_.setModified(false);
         reload();
         selectAll();

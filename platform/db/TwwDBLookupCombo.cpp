@@ -5,13 +5,20 @@
 #include "TwwTable.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTreeView>
+#include <algorithm>
 
 namespace db
 {
@@ -30,7 +37,8 @@ QTreeView *makeListView()
     list->setItemsExpandable(false);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->header()->setStretchLastSection(true);
+    list->header()->setStretchLastSection(false);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return list;
 }
 
@@ -58,12 +66,15 @@ TwwDBLookupCombo::TwwDBLookupCombo(QWidget *parent)
         if (!settingText_)
             if (const int match = findExact(text()); match >= 0)
                 positionOn(match);
+        if (text().isEmpty() || findExact(text()) >= 0)
+            listedText_ = text();
         emit change();
     });
     connect(lineEdit(), &QLineEdit::textEdited, this, &TwwDBLookupCombo::onTextEdited);
     connect(this, &QComboBox::activated, this, &TwwDBLookupCombo::choose);
-    connect(completer_, qOverload<const QString &>(&QCompleter::activated), this,
-            [this](const QString &chosen) { choose(findExact(chosen)); });
+    // The index is the combo box's own row, so of two equal names the chosen one is taken.
+    connect(completer_, qOverload<const QModelIndex &>(&QCompleter::activated), this,
+            [this](const QModelIndex &chosen) { choose(chosen.row()); });
     link_->setPendingText([this] { return text(); });
     connect(link_, &FieldDataLink::reload, this, &TwwDBLookupCombo::reloadFromField);
 }
@@ -88,6 +99,7 @@ void TwwDBLookupCombo::setLookupField(const QString &field)
 
 void TwwDBLookupCombo::setDropDownCount(int rows)
 {
+    dropDownRows_ = std::max(1, rows);
     setMaxVisibleItems(rows);
     completer_->setMaxVisibleItems(rows);
 }
@@ -112,6 +124,7 @@ void TwwDBLookupCombo::setText(const QString &text)
     settingText_ = true;
     lineEdit()->setText(text);
     settingText_ = false;
+    listedText_ = text;
 }
 
 bool TwwDBLookupCombo::hasSelectedText() const
@@ -163,6 +176,9 @@ void TwwDBLookupCombo::refreshList()
         edit->setSelection(selectionStart, selectionLength);
     else
         edit->setCursorPosition(caret);
+    // The completer resizes its open list to the new rows; give it its own shape again.
+    if (completer_->popup()->isVisible())
+        fitList();
     refreshing_ = false;
 }
 
@@ -193,6 +209,72 @@ void TwwDBLookupCombo::dropDown()
         return;
     completer_->setCompletionPrefix(QString());
     completer_->complete();
+    if (!completer_->popup()->isVisible())
+        return;
+    fitList();
+    highlightRow(rowOfCurrentRecord());
+}
+
+int TwwDBLookupCombo::listColumnChars() const
+{
+    if (listColumnChars_ > 0)
+        return listColumnChars_;
+    const TField *field = lookup_ != nullptr ? lookup_->findField(lookupField_) : nullptr;
+    return field != nullptr ? field->displayWidth() : 0;
+}
+
+// The completer sizes its list for rows alone, so the title would hide a row and the last one
+// shown would be cut: the list gets whole rows under its title, and its column as many
+// characters as asked.
+void TwwDBLookupCombo::fitList()
+{
+    auto *list = qobject_cast<QTreeView *>(completer_->popup());
+    if (list == nullptr || count() == 0)
+        return;
+    const int rows = std::min(dropDownRows_, count());
+    const bool scrolls = count() > rows;
+    list->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int frame = 2 * list->frameWidth();
+    const int bar = scrolls ? list->verticalScrollBar()->sizeHint().width() : 0;
+    // The list is as wide as its column, which may be narrower or wider than the box.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    int column = listColumnChars() * list->fontMetrics().averageCharWidth() + 2 * margin;
+    if (listColumnChars() <= 0)
+        column = this->width() - frame - bar;
+    const int width = std::max(list->minimumWidth(), column + frame + bar);
+    // A list held wider than its column gives the column the room, or a strip without a title
+    // would stand beside it.
+    list->header()->resizeSection(0, std::max(column, width - frame - bar));
+    const int height = list->header()->sizeHint().height() + rows * list->sizeHintForRow(0) + frame;
+
+    QPoint at = mapToGlobal(QPoint(0, this->height()));
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (at.y() + height > area.bottom() + 1)
+            at.setY(mapToGlobal(QPoint(0, 0)).y() - height);
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width)));
+    }
+    list->setGeometry(QRect(at, QSize(width, height)));
+}
+
+int TwwDBLookupCombo::rowOfCurrentRecord() const
+{
+    if (lookup_ == nullptr || !lookup_->isActive())
+        return -1;
+    return findData(QVariant::fromValue(lookup_->recNo()));
+}
+
+// Quietly, or the completer would put the row's text over the operator's typing.
+void TwwDBLookupCombo::highlightRow(int row)
+{
+    if (row < 0)
+        return;
+    QAbstractItemView *list = completer_->popup();
+    const QSignalBlocker quiet(list->selectionModel());
+    const QModelIndex index = completer_->completionModel()->index(row, 0);
+    list->setCurrentIndex(index);
+    list->scrollTo(index);
+    list->viewport()->update();
 }
 
 bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
@@ -204,21 +286,56 @@ bool TwwDBLookupCombo::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == lineEdit() && event->type() == QEvent::FocusOut)
         link_->updateRecord();
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString typed = key->text();
-        if (typed.size() == 1 && typed.at(0).isPrint() &&
-            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            typeCharacter(typed.at(0));
-            return true;
-        }
-        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
-            key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut)) {
-            editByKey(key);
-            return true;
-        }
-    }
+    // While the list is open the platform gives the keys to the list, whose completer would hand
+    // them to the edit past this filter: both ways go through the box's own typing.
+    if ((watched == lineEdit() || watched == completer_->popup()) &&
+        event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent *>(event)))
+        return true;
     return QComboBox::eventFilter(watched, event);
+}
+
+// The combo box keeps the focus itself and hands its keys to the edit past the edit's filter.
+void TwwDBLookupCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (handleKey(event))
+        return;
+    QComboBox::keyPressEvent(event);
+}
+
+void TwwDBLookupCombo::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text that an input method commits is typed like keys; composing goes on in the edit.
+    if (event->preeditString().isEmpty() && event->replacementLength() == 0 &&
+        !event->commitString().isEmpty()) {
+        for (const QChar c : event->commitString())
+            if (c.isPrint())
+                typeCharacter(c);
+        event->accept();
+        return;
+    }
+    QComboBox::inputMethodEvent(event);
+}
+
+bool TwwDBLookupCombo::handleKey(QKeyEvent *key)
+{
+    const QString typed = key->text();
+    if (typed.size() == 1 && typed.at(0).isPrint() &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        typeCharacter(typed.at(0));
+        return true;
+    }
+    const bool editing = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                         key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut);
+    if (listOnly_ &&
+        (editing || key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo))) {
+        editListOnlyByKey(key);
+        return true;
+    }
+    if (editing) {
+        editByKey(key);
+        return true;
+    }
+    return false;
 }
 
 void TwwDBLookupCombo::typeCharacter(QChar c)
@@ -239,14 +356,9 @@ void TwwDBLookupCombo::typeCharacter(QChar c)
     typed.insert(at, c);
     const int caret = at + 1;
     if (listOnly_) {
-        // The typed text up to the caret must start a listed value, which then stands in the box
-        // with its untyped rest selected.
-        const int match = findPrefix(typed.left(caret));
-        if (match < 0)
+        // The typed text up to the caret must start a listed value.
+        if (!showListedStart(typed.left(caret)))
             return;
-        const QString item = itemText(match);
-        positionOn(match);
-        showOperatorText(item, caret, static_cast<int>(item.size()) - caret);
     } else {
         if (TField *field = link_->field(); field != nullptr &&
                                             field->kind() == FieldKind::Character &&
@@ -257,13 +369,60 @@ void TwwDBLookupCombo::typeCharacter(QChar c)
         showOperatorText(typed, caret, 0);
     }
     dropDown();
-    // Enter in the list takes its current row: make that the row the typing stands on. Quietly,
-    // or the completer would put the row's text over the operator's typing.
-    if (const int row = listOnly_ ? findPrefix(typed.left(caret)) : findExact(typed); row >= 0) {
-        QAbstractItemView *list = completer_->popup();
-        const QSignalBlocker quiet(list->selectionModel());
-        list->setCurrentIndex(completer_->completionModel()->index(row, 0));
-        list->viewport()->update();
+    // Enter in the list takes its current row: make that the row the typing stands on.
+    highlightRow(listOnly_ ? rowOfCurrentRecord() : findExact(typed));
+}
+
+// The listed value the typed start stands for: the current record's while it still fits, so that
+// shortening the typing does not jump to another name, else the first in the list's order.
+int TwwDBLookupCombo::listedMatch(const QString &typedStart) const
+{
+    const int current = rowOfCurrentRecord();
+    if (current >= 0 && itemText(current).startsWith(typedStart, Qt::CaseInsensitive))
+        return current;
+    return findPrefix(typedStart);
+}
+
+// Shows the listed value that the typed start stands for, with its untyped rest selected, and
+// makes its record current; an empty start empties the box. False when no listed value fits.
+bool TwwDBLookupCombo::showListedStart(const QString &typedStart)
+{
+    if (typedStart.isEmpty()) {
+        showOperatorText(QString(), 0, 0);
+        return true;
+    }
+    const int match = listedMatch(typedStart);
+    if (match < 0)
+        return false;
+    const QString item = itemText(match);
+    const int typed = static_cast<int>(typedStart.size());
+    positionOn(match);
+    showOperatorText(item, typed, static_cast<int>(item.size()) - typed);
+    return true;
+}
+
+// Backspace takes back the last typed character; Delete and Cut drop the untyped rest, which
+// completes again; Paste types the clipboard's text. Undo and Redo have nothing to restore that
+// is not a listed value.
+void TwwDBLookupCombo::editListOnlyByKey(QKeyEvent *key)
+{
+    if (link_->dataSource() != nullptr && !link_->edit())
+        return;
+    QLineEdit *edit = lineEdit();
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    QString typedStart = edit->text().left(start);
+    if (key->key() == Qt::Key_Backspace) {
+        typedStart.chop(1);
+    } else if (key->matches(QKeySequence::Cut)) {
+        edit->copy();
+    } else if (key->matches(QKeySequence::Paste)) {
+        typedStart += QApplication::clipboard()->text().section(QLatin1Char('\n'), 0, 0);
+    } else if (key->key() != Qt::Key_Delete) {
+        return;
+    }
+    if (showListedStart(typedStart) && !typedStart.isEmpty()) {
+        dropDown();
+        highlightRow(rowOfCurrentRecord());
     }
 }
 
@@ -281,6 +440,8 @@ void TwwDBLookupCombo::editByKey(QKeyEvent *key)
         positionOn(match);
     if (link_->dataSource() != nullptr)
         link_->setModified(true);
+    if (completer_->popup()->isVisible())
+        fitList();
     emit change();
 }
 
@@ -311,8 +472,14 @@ void TwwDBLookupCombo::onTextEdited(const QString &text)
         reloadFromField();
         return;
     }
-    if (const int match = findExact(text); match >= 0)
+    if (const int match = findExact(text); match >= 0) {
         positionOn(match);
+    } else if (listOnly_) {
+        // A drop or the context menu left part of a name: complete it, or take it back.
+        if (!showListedStart(text.left(lineEdit()->cursorPosition())))
+            showListedStart(listedText_);
+        return;
+    }
     if (link_->dataSource() != nullptr)
         link_->setModified(true);
 }
@@ -347,8 +514,16 @@ void TwwDBLookupCombo::reloadFromField()
     setText(link_->fieldText());
 }
 
+void TwwDBLookupCombo::showPopup()
+{
+    // The button opens the list that typing opens, so both look and behave alike.
+    dropDown();
+}
+
 void TwwDBLookupCombo::hidePopup()
 {
+    // The list's hiding reports the close-up.
+    completer_->popup()->hide();
     const bool wasShown = view()->isVisible();
     QComboBox::hidePopup();
     if (wasShown && !refreshing_)

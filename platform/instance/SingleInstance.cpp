@@ -5,6 +5,8 @@
 #include "platform/instance/PreviousInstance.h"
 
 #include <QFile>
+#include <QTimer>
+#include <QWidget>
 #include <QtDebug>
 #include <cerrno>
 #include <cstring>
@@ -27,15 +29,18 @@ SingleInstance::SingleInstance(const QString &programName, QObject *parent)
         first_ = true;
         return;
     }
+    tryToBeFirst();
+}
+
+// Keeps the lock file open either way: a later copy may try again when the first one ends.
+bool SingleInstance::tryToBeFirst()
+{
     int rc;
     do {
         rc = ::flock(lockFd_, LOCK_EX | LOCK_NB);
     } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-        return;
-    }
+    if (rc != 0)
+        return false;
     first_ = true;
     server_ = new InstanceServer(this);
     connect(server_, &InstanceServer::activationRequested, this,
@@ -43,6 +48,24 @@ SingleInstance::SingleInstance(const QString &programName, QObject *parent)
     if (!server_->listen(socketPath_))
         qWarning("instance socket %s: %s", qPrintable(socketPath_),
                  qPrintable(server_->errorString()));
+    if (window_)
+        server_->setWindow(window_);
+    return true;
+}
+
+void SingleInstance::takeOverWhenFree()
+{
+    if (first_ || lockFd_ < 0 || takeOver_ != nullptr)
+        return;
+    // The kernel frees the lock when the first copy ends, however it ends; a short poll keeps
+    // the time in which a new copy could miss this one small, without a thread.
+    takeOver_ = new QTimer(this);
+    takeOver_->setInterval(200);
+    connect(takeOver_, &QTimer::timeout, this, [this] {
+        if (tryToBeFirst())
+            takeOver_->stop();
+    });
+    takeOver_->start();
 }
 
 SingleInstance::~SingleInstance()
@@ -59,8 +82,11 @@ bool SingleInstance::activatePreviousInstance(int timeoutMs) const
 
 void SingleInstance::setMainWindow(QWidget *window)
 {
+    window_ = window;
     if (server_)
         server_->setWindow(window);
+    else
+        takeOverWhenFree();
 }
 
 } // namespace twinstance

@@ -15,8 +15,10 @@
 //     instance.setMainWindow(&mainForm);
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class QTimer;
 class QWidget;
 
 namespace twinstance
@@ -39,7 +41,9 @@ public:
     // A first copy whose window cannot be reached is no error to the caller, which ends anyway.
     bool activatePreviousInstance(int timeoutMs = 3000) const;
 
-    // First copy: the window that later copies bring to the user. Ignored in a later copy.
+    // The window that later copies bring to the user. A later copy that runs all the same (the
+    // debug marker allows it) becomes the first copy as soon as the first one ends, so that a
+    // copy started after that finds it instead of running beside it.
     void setMainWindow(QWidget *window);
 
 signals:
@@ -47,7 +51,12 @@ signals:
     void activationRequested();
 
 private:
+    bool tryToBeFirst();
+    void takeOverWhenFree();
+
     QString socketPath_;
+    QPointer<QWidget> window_;
+    QTimer *takeOver_ = nullptr;
     int lockFd_ = -1;
     bool first_ = false;
     InstanceServer *server_ = nullptr;

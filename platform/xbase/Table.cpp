@@ -336,17 +336,23 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
         if (!file)
             return file.status();
         auto indexFile = std::make_unique<File>(std::move(*file));
+        // What a writer that died part way left is mended before the index is read, under the
+        // write lock; a journal seen without it may belong to a live writer, whose change ends
+        // (and takes the journal with it) before the lock comes.
         TableJournal journal(impl->indexPath + ".journal");
-        // What a crashed writer left is mended before the index is read, under the write lock.
-        const bool mend = journal.present();
         auto lock = RangeLock();
         if (!exclusive) {
-            auto taken = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1,
-                                         mend ? File::LockMode::Exclusive : File::LockMode::Shared);
-            if (!taken)
-                return taken.status();
-            lock = std::move(*taken);
+            for (auto mode : {File::LockMode::Shared, File::LockMode::Exclusive}) {
+                lock.release();
+                auto taken = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, mode);
+                if (!taken)
+                    return taken.status();
+                lock = std::move(*taken);
+                if (!journal.present())
+                    break;
+            }
         }
+        const bool mend = journal.present();
         if (mend)
             if (Status s = replayIndexPages(journal, *indexFile); !s)
                 return s;

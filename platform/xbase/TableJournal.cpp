@@ -137,7 +137,7 @@ Result<TableJournal::Contents> TableJournal::read() const
 {
     auto file = File::open(path_, File::OpenMode::ReadOnly);
     if (!file)
-        return file.status();
+        return present() ? Result<Contents>(file.status()) : Contents{}; // another mended it
     auto size = file->size();
     if (!size)
         return size.status();

@@ -11,6 +11,7 @@
 #include "tests/db/PeopleFixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -55,6 +56,12 @@ private slots:
         QCOMPARE(warning.kind, BoxKind::Warning);
         QCOMPARE(warning.caption, QStringLiteral("Warning"));
         QCOMPARE(warning.buttons, BoxButtons::OkCancel);
+
+        // A notice holds at most 255 characters.
+        ShowNotice(boxes, QString(254, u'a') + QStringLiteral("bc"));
+        QCOMPARE(boxes.lastText(), QString(254, u'a') + QStringLiteral("b"));
+        ShowNotice(boxes, QString(255, u'a'));
+        QCOMPARE(boxes.lastText(), QString(255, u'a'));
     }
 
     void confirmAndDeleteDeletesOnlyOnYes()
@@ -217,18 +224,55 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), second);
     }
 
+    void escapeInTheEditUndoesAndStaysThere_data()
+    {
+        QTest::addColumn<bool>("typedFirst");
+        QTest::newRow("text changed") << true;
+        QTest::newRow("text unchanged") << false;
+    }
+
+    void escapeInTheEditUndoesAndStaysThere()
+    {
+        // In a dialog, an Escape that the edit left would close the whole window.
+        QFETCH(bool, typedFirst);
+        Fixture f({"Adams"});
+        QVERIFY(f.people.open());
+        QDialog dialog;
+        new QVBoxLayout(&dialog);
+        auto *edit = new TDBEditr;
+        dialog.layout()->addWidget(edit);
+        dialog.layout()->addWidget(new QLineEdit);
+        edit->setDataSource(&f.source);
+        edit->setDataField(QStringLiteral("NAME"));
+        showActive(dialog);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_End);
+        if (typedFirst)
+            QTest::keyClicks(edit, QStringLiteral("x"));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(edit->text(), QStringLiteral("Adams"));
+        QCOMPARE(edit->selectedText(), QStringLiteral("Adams"));
+    }
+
     void onlyAKeyTypingACarriageReturnMovesOn_data()
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<bool>("movesOn");
-        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
-        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
-        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true;
+        QTest::addColumn<QString>("text"); // the character the key types, as the platform says
+        const QString cr = QStringLiteral("\r");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true << cr;
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << cr;
+        QTest::newRow("Shift+Return")
+            << int(Qt::Key_Return) << int(Qt::ShiftModifier) << true << cr;
+        QTest::newRow("Ctrl+M: character 13")
+            << int(Qt::Key_M) << int(Qt::ControlModifier) << true << cr;
         QTest::newRow("Ctrl+Return: a line feed")
-            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << QStringLiteral("\n");
         QTest::newRow("Alt+Return: a menu key")
-            << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+            << int(Qt::Key_Return) << int(Qt::AltModifier) << false << cr;
     }
 
     void onlyAKeyTypingACarriageReturnMovesOn()
@@ -236,16 +280,27 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, movesOn);
-        QWidget window;
-        new QVBoxLayout(&window);
-        auto *edit = new TDBEditr;
-        auto *second = new QLineEdit;
-        window.layout()->addWidget(edit);
-        window.layout()->addWidget(second);
-        showActive(window);
-        edit->setFocus();
-        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(QApplication::focusWidget(), movesOn ? static_cast<QWidget *>(second) : edit);
+        QFETCH(QString, text);
+        // The data-aware edit on its own, and inside a window that sees every key first.
+        for (const bool preview : {false, true}) {
+            QWidget window;
+            new QVBoxLayout(&window);
+            auto *edit = new TDBEditr;
+            auto *second = new QLineEdit;
+            window.layout()->addWidget(edit);
+            window.layout()->addWidget(second);
+            if (preview)
+                InstallKeyPreview(window, [&window](QChar k) { return EnterAsTab(window, k); });
+            showActive(window);
+            edit->setFocus();
+            QTest::sendKeyEvent(QTest::Press, edit, Qt::Key(key), text,
+                                Qt::KeyboardModifiers(modifiers));
+            QTest::sendKeyEvent(QTest::Release, edit, Qt::Key(key), text,
+                                Qt::KeyboardModifiers(modifiers));
+            QCoreApplication::processEvents();
+            QCOMPARE(QApplication::focusWidget(), movesOn ? static_cast<QWidget *>(second) : edit);
+            QCOMPARE(edit->text(), QString());
+        }
     }
 
     void insideAnEnterAsTabWindowTheFocusMovesByOne()

@@ -85,6 +85,35 @@ private slots:
         QCOMPARE(int(result), answer);
     }
 
+    void boxFitsItsCaptionAndStandsOverTheProgramsWindow()
+    {
+        QWidget program;
+        program.setGeometry(40, 60, 500, 300); // away from the screen's centre
+        program.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&program));
+        QtBoxService boxes;
+        boxes.setProgramWindow(&program);
+        boxes.setColour(QColor(0xc0, 0xc0, 0xc0));
+        QRect frame;
+        int width = 0;
+        QColor colour;
+        whenBoxShows([&](QMessageBox &box) {
+            frame = box.frameGeometry();
+            width = box.width();
+            colour = box.palette().color(QPalette::Window);
+            box.button(QMessageBox::Ok)->click();
+        });
+        const QString caption = QStringLiteral("Information");
+        boxes.show({BoxKind::Information, caption, QStringLiteral("OK"), BoxButtons::Ok});
+        QFont title = program.font();
+        title.setBold(true);
+        QVERIFY(width > QFontMetrics(title).horizontalAdvance(caption) + 100);
+        QVERIFY2(
+            (frame.center() - program.frameGeometry().center()).manhattanLength() <= 4,
+            qPrintable(QStringLiteral("%1,%2").arg(frame.center().x()).arg(frame.center().y())));
+        QCOMPARE(colour, QColor(0xc0, 0xc0, 0xc0));
+    }
+
     void closingTheBoxAnswersCancel()
     {
         QtBoxService boxes;

@@ -10,8 +10,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QCompleter>
+#include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -86,17 +90,18 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Brown"));
         QCOMPARE(f.name(), QStringLiteral("Brown"));
         QCOMPARE(currentAtChange, (QStringList{QStringLiteral("Baker"), QStringLiteral("Brown")}));
-        // Backspace removes the selected rest; the box then holds a text of no listed name.
-        QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
-        QCOMPARE(box->text(), QStringLiteral("Br"));
-        QCOMPARE(changes.count(), 3);
+        QCOMPARE(changes.count(), 2);
 
         // Choosing from the list positions too; emptying the box by code is a change as well.
         QSignalSpy closed(box, &TwwDBLookupCombo::closeUp);
         currentAtChange.clear();
+        box->completer()->popup()->hide();
+        closed.clear();
         box->showPopup();
-        box->view()->setCurrentIndex(box->model()->index(3, 0)); // Cole
-        QTest::keyClick(box->view(), Qt::Key_Return);
+        QAbstractItemView *list = box->completer()->popup();
+        QVERIFY(list->isVisible());
+        list->setCurrentIndex(list->model()->index(3, 0)); // Cole
+        QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(box->text(), QStringLiteral("Cole"));
         QCOMPARE(f.name(), QStringLiteral("Cole"));
         QCOMPARE(currentAtChange, QStringList{QStringLiteral("Cole")});
@@ -105,6 +110,155 @@ private slots:
         box->setText(QString());
         QCOMPARE(changes.count(), 1);
         QCOMPARE(f.name(), QStringLiteral("Cole"));
+    }
+
+    void listOnlyBoxAlwaysShowsAListedName_data()
+    {
+        // Keys after typing "bro" (Brown, with "wn" selected); the box afterwards shows `text` with
+        // its first `typed` characters unselected, or is empty.
+        QTest::addColumn<QList<QKeyCombination>>("keys");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<QString>("current");
+        const QList<QKeyCombination> backspace{Qt::Key_Backspace};
+        QTest::newRow("backspace shortens the typing, not the name")
+            << backspace << QString() << "Brown" << 2 << "Brown";
+        QTest::newRow("backspace to one letter keeps the current name")
+            << QList<QKeyCombination>{Qt::Key_Backspace, Qt::Key_Backspace} << QString() << "Brown"
+            << 1 << "Brown";
+        QTest::newRow("backspace past the first letter empties the box")
+            << QList<QKeyCombination>(3, Qt::Key_Backspace) << QString() << "" << 0 << "Brown";
+        QTest::newRow("delete drops the untyped rest, which completes again")
+            << QList<QKeyCombination>{Qt::Key_Delete} << QString() << "Brown" << 3 << "Brown";
+        QTest::newRow("paste of a listed start")
+            << QList<QKeyCombination>{Qt::Key_Backspace, Qt::Key_Backspace, Qt::CTRL | Qt::Key_V}
+            << "ak"
+            << "Baker" << 3 << "Baker";
+        QTest::newRow("paste of no listed start is refused")
+            << QList<QKeyCombination>{Qt::CTRL | Qt::Key_V} << "zz"
+            << "Brown" << 3 << "Brown";
+        QTest::newRow("undo keeps the listed name")
+            << QList<QKeyCombination>{Qt::CTRL | Qt::Key_Z} << QString() << "Brown" << 3 << "Brown";
+    }
+
+    void listOnlyBoxAlwaysShowsAListedName()
+    {
+        QFETCH(QList<QKeyCombination>, keys);
+        QFETCH(QString, clipboard);
+        Fixture f({"Cole", "Adams", "Brown", "Baker"});
+        auto *box = addNameLookup(f, true);
+        QVERIFY(f.people.open());
+        f.show();
+        box->setFocus();
+        QApplication::clipboard()->setText(clipboard);
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("bro"));
+        QCOMPARE(box->text(), QStringLiteral("Brown"));
+        for (const QKeyCombination key : keys) {
+            // While the list is open the platform hands the keys to it.
+            QWidget *target = box->isListShown() ? box->completer()->popup()
+                                                 : static_cast<QWidget *>(box->lineEdit());
+            QTest::keyClick(target, key.key(), key.keyboardModifiers());
+        }
+        QTEST(box->text(), "text");
+        QFETCH(int, typed);
+        if (!box->text().isEmpty()) {
+            QCOMPARE(box->lineEdit()->selectionStart(), typed);
+            QCOMPARE(box->lineEdit()->selectedText(), box->text().mid(typed));
+        }
+        QTEST(f.name(), "current");
+    }
+
+    void keysTypedIntoTheOpenListFollowTheBoxsRules()
+    {
+        Fixture f({"Cole", "Adams", "Brown", "Baker"});
+        auto *box = addNameLookup(f, true);
+        box->setKeyPressHandler([](QChar &c) { c = c.toUpper(); });
+        QVERIFY(f.people.open());
+        f.show();
+        box->setFocus();
+        // The combo box itself holds the focus and gets the keys while the list is closed.
+        QTest::keyClick(box, Qt::Key_B);
+        QVERIFY(box->isListShown());
+        QCOMPARE(box->text(), QStringLiteral("Baker"));
+        QWidget *list = box->completer()->popup();
+        QTest::keyClick(list, Qt::Key_R);
+        QCOMPARE(box->text(), QStringLiteral("Brown"));
+        QCOMPARE(f.name(), QStringLiteral("Brown"));
+        QTest::keyClick(list, Qt::Key_X); // starts no name
+        QCOMPARE(box->text(), QStringLiteral("Brown"));
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(list, Qt::Key_Backspace);
+        QVERIFY(box->text().isEmpty());
+        // The handler sees every character, also with the list open.
+        QStringList seen;
+        box->setKeyPressHandler([&seen](QChar &c) { seen.append(c); });
+        box->showPopup();
+        QTest::keyClick(box->completer()->popup(), Qt::Key_C);
+        QCOMPARE(seen, QStringList{QStringLiteral("c")});
+        QCOMPARE(box->text(), QStringLiteral("Cole"));
+
+        // Text that an input method commits (as a real display may send a typed letter) is typed
+        // the same way.
+        box->completer()->popup()->hide();
+        box->setText(QString());
+        seen.clear();
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("a"));
+        QApplication::sendEvent(box, &committed);
+        QCOMPARE(seen, QStringList{QStringLiteral("a")});
+        QCOMPARE(box->text(), QStringLiteral("Adams"));
+        QCOMPARE(f.name(), QStringLiteral("Adams"));
+    }
+
+    void dropDownShowsWholeRowsUnderItsTitle_data()
+    {
+        QTest::addColumn<int>("names");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("one name, four rows") << 1 << 4 << 1;
+        QTest::newRow("seven names, four rows") << 7 << 4 << 4;
+        QTest::newRow("seven names, five rows") << 7 << 5 << 5;
+        QTest::newRow("four names, four rows") << 4 << 4 << 4;
+    }
+
+    void dropDownShowsWholeRowsUnderItsTitle()
+    {
+        QFETCH(int, names);
+        QFETCH(int, rows);
+        QStringList people;
+        for (int i = 0; i < names; ++i)
+            people.append(QStringLiteral("Name %1").arg(QChar(u'A' + i)));
+        Fixture f(people);
+        auto *box = addNameLookup(f, true);
+        box->setDropDownCount(rows);
+        box->setListColumnChars(30);
+        QVERIFY(f.people.open());
+        box->refreshList();
+        QVERIFY(f.people.gotoRecord(static_cast<std::uint32_t>(names))); // the last name
+        f.show();
+        box->showPopup();
+        auto *list = qobject_cast<QTreeView *>(box->completer()->popup());
+        QVERIFY(list != nullptr && list->isVisible());
+        QCoreApplication::processEvents();
+
+        // Count the rows that are wholly inside the list's viewport.
+        const QRect viewport = list->viewport()->rect();
+        int whole = 0;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            if (rect.isValid() && viewport.contains(rect))
+                ++whole;
+            else if (rect.isValid() && rect.intersects(viewport))
+                QFAIL(qPrintable(QStringLiteral("row %1 is cut").arg(row)));
+        }
+        QTEST(whole, "shown");
+        QVERIFY(!list->header()->isHidden());
+        QCOMPARE(list->currentIndex().row(), names - 1); // the current record
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        const int characters = 30 * list->fontMetrics().averageCharWidth();
+        QVERIFY(list->header()->sectionSize(0) >= characters);
+        QVERIFY(list->header()->sectionSize(0) <= characters + 12);
     }
 
     void lookupBoxEnterInTheListTakesTheTypedName()

@@ -25,13 +25,20 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("current");
         QTest::addColumn<bool>("eof");
-        QTest::newRow("exact") << QStringLiteral("Brown") << 1 << QStringLiteral("Brown") << false;
+        QTest::addColumn<QString>("tag");
+        const QString byName = QStringLiteral("NAME");
+        QTest::newRow("exact") << QStringLiteral("Brown") << 1 << QStringLiteral("Brown") << false
+                               << byName;
         QTest::newRow("leading characters")
-            << QStringLiteral("Co") << 1 << QStringLiteral("Cole") << false;
+            << QStringLiteral("Co") << 1 << QStringLiteral("Cole") << false << byName;
         QTest::newRow("not there: last record, at the end")
-            << QStringLiteral("Baker") << 0 << QStringLiteral("Cole") << true;
+            << QStringLiteral("Baker") << 0 << QStringLiteral("Cole") << true << byName;
         QTest::newRow("past the last")
-            << QStringLiteral("Zed") << 0 << QStringLiteral("Cole") << true;
+            << QStringLiteral("Zed") << 0 << QStringLiteral("Cole") << true << byName;
+        // An index without the tag the data set names: record order, where nothing is found.
+        QTest::newRow("record order finds nothing, quietly")
+            << QStringLiteral("Brown") << 0 << QStringLiteral("Brown") << true
+            << QStringLiteral("NOSUCHTAG");
     }
 
     void seekPositionsTheDataSet()
@@ -40,6 +47,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, current);
         QFETCH(bool, eof);
+        QFETCH(QString, tag);
         tellwave::test::ScratchDirectory cwd;
         makePeopleTable("PEOPLE.DBF", {"Cole", "Adams", "Brown"});
         makePeopleTable("OTHER.DBF", {"X"});
@@ -49,7 +57,7 @@ private slots:
         env.setErrorHandler([&](const QString &m) { errors.append(m); });
         TwwTable people(env), other(env);
         people.setTableName(QStringLiteral("PEOPLE.DBF"));
-        people.setIndexName(QStringLiteral("NAME"));
+        people.setIndexName(tag);
         other.setTableName(QStringLiteral("OTHER.DBF"));
         QVERIFY(people.open());
         QVERIFY(other.open());

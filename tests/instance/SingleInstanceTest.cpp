@@ -40,6 +40,7 @@ private slots:
     void secondCopyBringsFirstWindowToUser_data();
     void secondCopyBringsFirstWindowToUser();
     void crashedCopyDoesNotBlockNewFirstCopy();
+    void copyRunningBesideTheFirstTakesOverWhenItEnds();
     void garbageFromTheSocketIsDropped();
 
 private:
@@ -121,6 +122,33 @@ void TestSingleInstance::crashedCopyDoesNotBlockNewFirstCopy()
     QVERIFY(window.isMinimized());
     instance.setMainWindow(&window);
     QVERIFY(!window.isMinimized());
+}
+
+void TestSingleInstance::copyRunningBesideTheFirstTakesOverWhenItEnds()
+{
+    QProcess first;
+    first.start(QStringLiteral(INSTANCE_COPY), {programName(), u"serve"_qs});
+    QVERIFY(readLineFrom(first).startsWith("ready"));
+
+    // A copy that runs all the same, as the debug marker allows.
+    SingleInstance beside(programName());
+    QVERIFY(beside.isPreviousInstanceRunning());
+    QWidget window;
+    window.showMinimized();
+    beside.setMainWindow(&window);
+    QSignalSpy requests(&beside, &SingleInstance::activationRequested);
+
+    first.terminate();
+    QVERIFY(first.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!beside.isPreviousInstanceRunning(), 5000);
+
+    // A copy started now finds the one still running and brings its window to the user.
+    QProcess later;
+    later.start(QStringLiteral(INSTANCE_COPY), {programName(), u"activate"_qs});
+    QTRY_COMPARE_WITH_TIMEOUT(later.state(), QProcess::NotRunning, 10000);
+    QCOMPARE(later.readAllStandardOutput().trimmed(), QByteArray("previous=1 answered=1"));
+    QCOMPARE(requests.size(), 1);
+    QTRY_VERIFY(!window.isMinimized());
 }
 
 void TestSingleInstance::garbageFromTheSocketIsDropped()

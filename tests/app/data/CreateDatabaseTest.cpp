@@ -59,12 +59,13 @@ bool createWithFields(const char *file, std::vector<xbase::FieldSpec> fields)
     return xbase::Table::create(file, fields).isOk();
 }
 
-enum class Spoil { Garbage, Empty, NarrowField, MissingField, NumberAsText, MissingMemo, BadIndex };
+enum class Spoil { Garbage, Empty, MissingField, NumberAsText, MissingMemo, BadIndex };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Spoil)
 Q_DECLARE_METATYPE(tellwave::data::TableId)
+Q_DECLARE_METATYPE(tellwave::data::StepOutcome::Kind)
 
 class TestCreateDatabase : public QObject
 {
@@ -300,6 +301,64 @@ private slots:
         QVERIFY(!QFile::exists(base + ".cdx"));
     }
 
+    void creatorThatFailsLeavesTheNextStepsMessage_data()
+    {
+        QTest::addColumn<TableId>("table");
+        QTest::addColumn<StepOutcome::Kind>("kind");
+        QTest::newRow("users: the tag building cannot open it")
+            << TableId::Users << StepOutcome::Kind::IndexBlocked;
+        QTest::newRow("quick messages: its data set cannot open it")
+            << TableId::QuickMsg << StepOutcome::Kind::TableUnusable;
+    }
+
+    void creatorThatFailsLeavesTheNextStepsMessage()
+    {
+        QFETCH(TableId, table);
+        QFETCH(StepOutcome::Kind, kind);
+        const TableLayout &layout = layoutOf(table);
+        // A name the engine cannot create a file under: a link into a folder that is not there.
+        QVERIFY(QFile::link(QStringLiteral("no-such-folder/table.dbf"), layout.tableFile));
+
+        RecordingHost host;
+        const StepOutcome outcome = CreateDatabase(host);
+        QCOMPARE(outcome.kind, kind);
+        if (kind == StepOutcome::Kind::IndexBlocked) {
+            QCOMPARE(outcome.message, QString::fromLatin1(layout.indexBlockedMessage));
+            QVERIFY(!host.calls.contains("open " + QString::fromLatin1(layout.baseName)));
+        } else {
+            QVERIFY2(outcome.message.contains(QString::fromLatin1(layout.tableFile)),
+                     qPrintable(outcome.message));
+        }
+    }
+
+    void tableWithOtherWidthsUsedAsItIs()
+    {
+        // Brought over from elsewhere: wider and narrower fields, other decimals, one more field.
+        QVERIFY(createWithFields("busers.dbf", {{"USERNAME", 'C', 40, 0},
+                                                {"PAGERCOMP", 'C', 20, 0},
+                                                {"GROUP", 'C', 12, 0},
+                                                {"PAGER_ID", 'C', 8, 0},
+                                                {"REMARK", 'C', 10, 0}}));
+        QVERIFY(createWithFields("pagecomp.dbf", {{"PAGERCOMP", 'C', 30, 0},
+                                                  {"HOST_TEL", 'C', 20, 0},
+                                                  {"HOST_SPEED", 'C', 6, 0},
+                                                  {"HOST_CHARS", 'N', 5, 1},
+                                                  {"HOST_PASSW", 'C', 10, 0}}));
+        RecordingHost host;
+        const StepOutcome outcome = CreateDatabase(host);
+        QVERIFY2(outcome.ready(), qPrintable(outcome.message));
+        QCOMPARE(host.calls, FullStartup);
+        host.closeAll();
+        // The fields stay as they were, and the tags take the table's widths.
+        auto users = xbase::Table::open("busers.dbf", xbase::ShareMode::Shared);
+        QVERIFY(users.isOk());
+        QCOMPARE(describeFields(*users.value()),
+                 QStringLiteral("USERNAME C 40.0, PAGERCOMP C 20.0, GROUP C 12.0, PAGER_ID C 8.0, "
+                                "REMARK C 10.0"));
+        QVERIFY2(describeTags(*users.value()).contains(QStringLiteral("USERNAME username 40")),
+                 qPrintable(describeTags(*users.value())));
+    }
+
     void unusableFileRefused_data()
     {
         QTest::addColumn<TableId>("table");
@@ -308,11 +367,11 @@ private slots:
 
         QTest::newRow("text file as users table") << TableId::Users << Spoil::Garbage << "";
         QTest::newRow("empty users table") << TableId::Users << Spoil::Empty << "";
-        QTest::newRow("user name too narrow") << TableId::Users << Spoil::NarrowField << "USERNAME";
         QTest::newRow("groups without GROUPEXTRA")
-            << TableId::Groups << Spoil::MissingField << "GROUPEXTRA";
+            << TableId::Groups << Spoil::MissingField << "Field 'GROUPEXTRA' not found";
         QTest::newRow("block length as text")
-            << TableId::Services << Spoil::NumberAsText << "HOST_CHARS";
+            << TableId::Services << Spoil::NumberAsText
+            << "Type mismatch for field 'HOST_CHARS', expecting: N actual: C";
         QTest::newRow("message log without memo file")
             << TableId::MsgLog << Spoil::MissingMemo << "";
         QTest::newRow("damaged users index") << TableId::Users << Spoil::BadIndex << "busers.cdx";
@@ -332,12 +391,6 @@ private slots:
             break;
         case Spoil::Empty:
             QVERIFY(writeFile(layout.tableFile, {}));
-            break;
-        case Spoil::NarrowField:
-            QVERIFY(createWithFields(layout.tableFile, {{"USERNAME", 'C', 20, 0},
-                                                        {"PAGERCOMP", 'C', 30, 0},
-                                                        {"GROUP", 'C', 12, 0},
-                                                        {"PAGER_ID", 'C', 12, 0}}));
             break;
         case Spoil::MissingField:
             QVERIFY(createWithFields(layout.tableFile, {{"GROUP", 'C', 16, 0}}));

@@ -1,8 +1,9 @@
 // Group member files: their names, their bytes, reading them back as the group send does, and
 // the entries and folders they must not be written to.
 
-#include "DataTestSupport.h"
 #include "app/data/GroupMembers.h"
+
+#include "DataTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 // the walk through BY_NAME against the same filter applied to every record of the table.
 
 #include "app/data/MessageLogReport.h"
+
 #include "app/data/TableLayouts.h"
 #include "platform/xbase/Cursor.h"
 #include "platform/xbase/Table.h"

@@ -74,10 +74,13 @@ class MainFormSendTest : public QObject
 private slots:
     void successfulSend();
     void failingModemRetriedWhileALaterPressWaits();
+    void untickedMessageLogWritesNoRecord();
     void rejectedPagerIdQuotesTheIds();
     void refusedBeforeTheRequest_data();
     void refusedBeforeTheRequest();
     void refusedLogRecordEndsTheSendWithoutItsLabel();
+    void sendGoesToTheUserTheBoxShowsOrToNobody_data();
+    void sendGoesToTheUserTheBoxShowsOrToNobody();
     void debugModeLogsAndShowsPagerIds();
     void groupMessageOneSessionPerService();
     void groupWithoutMemberFileStops();
@@ -172,6 +175,19 @@ void MainFormSendTest::failingModemRetriedWhileALaterPressWaits()
     QVERIFY(!form.MsgLogT.isEmpty());
 }
 
+void MainFormSendTest::untickedMessageLogWritesNoRecord()
+{
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    form.ui()->messagelog->setChecked(false);
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+    QCOMPARE(record.calls, 1);
+    QVERIFY(memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Ann Lee")));
+    QVERIFY(form.MsgLogT.isEmpty());
+}
+
 void MainFormSendTest::rejectedPagerIdQuotesTheIds()
 {
     Scenario scenario;
@@ -231,6 +247,93 @@ void MainFormSendTest::refusedBeforeTheRequest()
     QVERIFY(form.MsgLogT.isEmpty());
     QVERIFY(!form.flags.sendBusy);
     QVERIFY(form.ui()->Sending->isHidden());
+}
+
+void MainFormSendTest::sendGoesToTheUserTheBoxShowsOrToNobody_data()
+{
+    // What moves the views between choosing Bob Roe and pressing Send Mesg (twice), and what
+    // the two presses must give: the terminal dialled, or the status line of a refusal.
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<QString>("dialled");
+    QTest::addColumn<QString>("status");
+    const QString bob = QStringLiteral("ATDT9777");
+    QTest::newRow("Re-Index reopens the tables") << "reindex" << bob << QString();
+    QTest::newRow("another window moves the users view") << "first user" << bob << QString();
+    QTest::newRow("a failed service seek leaves the last service")
+        << "failed service seek" << bob << QString();
+    QTest::newRow("Bob renamed elsewhere: not found, and again on the next press")
+        << "renamed" << QString() << "Bob Roe not found in Users database";
+    QTest::newRow("Bob's service is not in the table")
+        << "unknown service" << QString() << "Omega not found in Paging Services database";
+}
+
+void MainFormSendTest::sendGoesToTheUserTheBoxShowsOrToNobody()
+{
+    QFETCH(QString, move);
+    QFETCH(QString, dialled);
+    QFETCH(QString, status);
+    SendSetup s{Scenario{}};
+    TMainForm &form = s.form();
+    // Ann Lee comes first by name, at Metro (555); Bob Roe at Zeta (777), or at a service that
+    // is not in the table. Zulu stands last by name.
+    s.f.addService(QStringLiteral("Zeta"), QStringLiteral("777"), QStringLiteral("2400"), 80,
+                   QString());
+    s.f.addService(QStringLiteral("Zulu"), QStringLiteral("999"), QStringLiteral("2400"), 80,
+                   QString());
+    const bool unknownService = move == QStringLiteral("unknown service");
+    s.f.addUser(QStringLiteral("Bob Roe"), unknownService ? "Omega" : "Zeta", "2002");
+    s.f.chooseUser(QStringLiteral("Bob Roe"));
+    form.ui()->message1->setPlainText(QStringLiteral("Call me"));
+
+    const auto moveViews = [&] {
+        if (move == QStringLiteral("reindex")) {
+            form.ui()->ReIndex1->trigger();
+        } else if (move == QStringLiteral("first user")) {
+            QVERIFY(form.BusersT.first());
+        } else if (move == QStringLiteral("failed service seek")) {
+            QCOMPARE(form.PagerCompApollo.seek(QStringLiteral("Nowhere")), 0);
+        } else if (move == QStringLiteral("renamed")) {
+            db::TwwTable usersWindow(s.f.env);
+            usersWindow.setTableName(QStringLiteral("busers.dbf"));
+            usersWindow.setIndexName(QStringLiteral("USERNAME"));
+            QVERIFY(usersWindow.open());
+            QVERIFY(usersWindow.last());
+            QVERIFY(usersWindow.edit());
+            QVERIFY(usersWindow.fieldByName(QStringLiteral("USERNAME"))
+                        ->setAsString(QStringLiteral("Zed Gone")));
+            QVERIFY(usersWindow.post());
+            usersWindow.close();
+            QVERIFY(form.BusersT.refresh());
+        }
+    };
+    moveViews();
+    QVERIFY2(s.f.boxes.shown().isEmpty(), qPrintable(s.f.boxes.lastText()));
+    QCOMPARE(form.ui()->wwDBLookupCombo1->text(), QStringLiteral("Bob Roe"));
+    form.SpeedButton1Click();
+    const QString firstLine = memoLines(form).first();
+    moveViews();
+    form.SpeedButton1Click();
+    const SimRecord record = s.finish();
+
+    if (dialled.isEmpty()) {
+        QCOMPARE(record.calls, 0);
+        QCOMPARE(firstLine, Stamp + status);
+        QCOMPARE(memoLines(form).first(), Stamp + status);
+        QVERIFY(form.MsgLogT.isEmpty());
+    } else {
+        QCOMPARE(record.calls, 2);
+        QCOMPARE(std::count(record.modemCommands.begin(), record.modemCommands.end(),
+                            dialled.toStdString()),
+                 2);
+        for (const ReceivedBlock &block : record.blocks)
+            QCOMPARE(block.pagerId, std::string("2002"));
+        QVERIFY2(firstLine.startsWith(Stamp + QStringLiteral("Sent to Bob Roe:")),
+                 qPrintable(firstLine));
+        QVERIFY(memoLines(form).first().startsWith(Stamp + QStringLiteral("Sent to Bob Roe:")));
+        QVERIFY(form.MsgLogT.last());
+        QCOMPARE(form.MsgLogT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+                 QStringLiteral("Bob Roe"));
+    }
 }
 
 void MainFormSendTest::refusedLogRecordEndsTheSendWithoutItsLabel()

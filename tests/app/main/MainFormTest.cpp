@@ -4,17 +4,28 @@
 
 #include "FailFast.h"
 #include "MainFormFixture.h"
+#include "app/config/ProfileAccess.h"
+#include "app/config/ProfileKeys.h"
 #include "app/data/TableLayouts.h"
+#include "app/forms/SystemForm.h"
 #include "platform/xbase/Sx.h"
+#include "platform/xbase/Table.h"
 #include "platform/xbase/WorkAreas.h"
 #include "ui_MainForm.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace tellwave::data;
@@ -43,19 +54,23 @@ private slots:
     void debugMarkerAnnouncedAfterTables();
     void tableHeldElsewhereStopsStartup();
     void damagedTableStopsStartupUntouched();
+    void wideUsersTableIsShownWhole();
     void directCallsCannotPullATableFromUnderItsDataSet();
     void modesEmptyBoxesAndKeepCurrentRecords();
     void userBoxMakesUserAndServiceCurrent();
+    void lookupBoxesRaiseTheFirstLetterAndListWholeRows();
     void stamps_data();
     void stamps();
     void clearTextAndEscape();
     void statusMemoKeepsTwentyTwoLines();
     void statusMemoShowsTheNewestEntryWithOnlyAVerticalBar();
+    void statusMemoIsReadOnlyButCanBeCopiedFrom();
     void wordingQuotesCurrentRecords_data();
     void wordingQuotesCurrentRecords();
     void successQuotesTheFirstLineAsShown();
     void windowsOpenOnFirstUseAndAreKept();
     void systemMenuAndHelp();
+    void endOfRunWritesNoUnsavedConfiguration();
     void altKeys_data();
     void altKeys();
     void clockTicksOnceStarted();
@@ -145,10 +160,35 @@ void MainFormTest::damagedTableStopsStartupUntouched()
     TMainForm &form = f.open();
     QVERIFY(form.startupFailed());
     QCOMPARE(f.boxes.shown().size(), 1);
+    // The engine's refusal, in the application's error box.
+    QCOMPARE(f.boxes.shown().first().kind, db::BoxKind::Error);
     QVERIFY2(f.boxes.lastText().contains(QStringLiteral("busers.dbf"), Qt::CaseInsensitive),
+             qPrintable(f.boxes.lastText()));
+    QVERIFY2(!f.boxes.lastText().contains(QStringLiteral("program will end")),
              qPrintable(f.boxes.lastText()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), garbage);
+}
+
+void MainFormTest::wideUsersTableIsShownWhole()
+{
+    MainFormFixture f;
+    const std::vector<xbase::FieldSpec> wide = {{"USERNAME", 'C', 40, 0},
+                                                {"PAGERCOMP", 'C', 30, 0},
+                                                {"GROUP", 'C', 12, 0},
+                                                {"PAGER_ID", 'C', 20, 0}};
+    QVERIFY(xbase::Table::create("busers.dbf", wide).isOk());
+    TMainForm &form = f.open();
+    QVERIFY2(!form.startupFailed(), qPrintable(f.boxes.lastText()));
+    f.addService(QStringLiteral("Metro"), QStringLiteral("555"), QStringLiteral("2400"), 80,
+                 QString());
+    const QString name = QStringLiteral("Annabel Leonora Fitzgerald-Montgomery"); // 37
+    const QString pagerId = QStringLiteral("1234-5678-9012-3456");
+    f.addUser(name, QStringLiteral("Metro"), pagerId);
+    f.chooseUser(name);
+    QCOMPARE(form.ui()->wwDBLookupCombo1->text(), name);
+    QCOMPARE(form.ui()->pager_id2->text(), pagerId);
+    QCOMPARE(form.BusersApollo.seek(name), 1);
 }
 
 void MainFormTest::directCallsCannotPullATableFromUnderItsDataSet()
@@ -242,6 +282,68 @@ void MainFormTest::userBoxMakesUserAndServiceCurrent()
     TW_CHECKED(f.chooseUser(QStringLiteral("Bob Roe")));
     QCOMPARE(ui->pager_id2->text(), QStringLiteral("2002"));
     QCOMPARE(ui->pagercompL->text(), QStringLiteral("Zeta"));
+}
+
+void MainFormTest::lookupBoxesRaiseTheFirstLetterAndListWholeRows()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    f.addDirectory();
+    for (const char *name : {"Bob Roe", "Cy Dee", "Di Eck", "Ed Fox", "Fay Gil", "Jo Ray"})
+        f.addUser(QLatin1String(name), QStringLiteral("Metro"), QStringLiteral("2002"));
+    f.addGroup(QStringLiteral("ADMIN"));
+    Ui::TMainForm *ui = form.ui();
+    db::TwwDBLookupCombo *userBox = ui->wwDBLookupCombo1;
+    const auto keyed = [](db::TwwDBLookupCombo *box, QChar typed) {
+        box->keyPressHandler()(typed);
+        return typed;
+    };
+
+    QCOMPARE(keyed(userBox, u'j'), QChar(u'J')); // empty box
+    QCOMPARE(keyed(userBox, u'1'), QChar(u'1'));
+    f.chooseUser(QStringLiteral("Ann Lee"));
+    QCOMPARE(keyed(userBox, u'j'), QChar(u'j')); // after a name, nothing selected
+    userBox->lineEdit()->setSelection(2, 3);
+    QCOMPARE(keyed(userBox, u'j'), QChar(u'J'));
+
+    // The box holds the focus and gets the first key; while the list is open, the platform
+    // hands the keys to the list.
+    userBox->setText(QString());
+    userBox->setFocus();
+    QTest::keyClick(userBox, Qt::Key_B);
+    QCOMPARE(userBox->text(), QStringLiteral("Bob Roe"));
+    QVERIFY(userBox->isListShown());
+    QWidget *popup = userBox->completer()->popup();
+    QTest::keyClick(popup, Qt::Key_Backspace);
+    QVERIFY(userBox->text().isEmpty());
+    QTest::keyClick(popup, Qt::Key_J);
+    QCOMPARE(userBox->text(), QStringLiteral("Jo Ray"));
+    QCOMPARE(form.BusersT.fieldByName(QStringLiteral("USERNAME"))->asString(),
+             QStringLiteral("Jo Ray"));
+    popup->hide();
+
+    // Four whole rows under the title; columns of 30 and 8 characters.
+    ui->SendGroup->setChecked(true);
+    QCOMPARE(keyed(ui->GroupLook, u's'), QChar(u'S'));
+    const struct {
+        db::TwwDBLookupCombo *box;
+        int rows;
+        int characters;
+    } boxes[] = {{userBox, 4, 30}, {ui->GroupLook, 2, 8}};
+    for (const auto &expected : boxes) {
+        expected.box->setEnabled(true);
+        expected.box->showPopup();
+        auto *list = qobject_cast<QTreeView *>(expected.box->completer()->popup());
+        QVERIFY(list != nullptr && list->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(list->viewport()->height(), expected.rows * list->sizeHintForRow(0));
+        const int width = expected.characters * list->fontMetrics().averageCharWidth();
+        QVERIFY(list->header()->sectionSize(0) >= width);
+        QVERIFY(list->header()->sectionSize(0) <= width + 12);
+        list->hide();
+    }
 }
 
 void MainFormTest::stamps_data()
@@ -349,9 +451,49 @@ void MainFormTest::statusMemoShowsTheNewestEntryWithOnlyAVerticalBar()
     QVERIFY(memo->isVisible());
     QCOMPARE(memo->verticalScrollBar()->value(), 0);
     QVERIFY(memo->verticalScrollBar()->isVisible());
+    // White, with its scroll bar drawn like the message box's.
+    QCOMPARE(memo->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(memo->verticalScrollBar()->style(), form.ui()->message1->verticalScrollBar()->style());
+    QVERIFY(memo->verticalScrollBar()->styleSheet().isEmpty() && memo->styleSheet().isEmpty());
+    QVERIFY(!form.ui()->BitBtn6->icon().isNull()); // the clear button has no caption
+    // Arial is drawn with a font of its widths, as the memo was laid out for.
+    if (!QFontDatabase::families().contains(QStringLiteral("Liberation Sans")))
+        QSKIP("fonts-liberation is not installed (scripts/setup.sh installs it)");
+    QCOMPARE(QFontInfo(memo->font()).family(), QStringLiteral("Liberation Sans"));
     // Lines of 255 characters do not wrap, and still no horizontal bar comes up.
     QVERIFY(memo->horizontalScrollBar()->maximum() > 0);
     QVERIFY(!memo->horizontalScrollBar()->isVisible());
+}
+
+void MainFormTest::statusMemoIsReadOnlyButCanBeCopiedFrom()
+{
+    MainFormFixture f;
+    TMainForm &form = f.open();
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QPlainTextEdit *memo = form.ui()->StatusMemo;
+    form.Show_Status(QStringLiteral("Timeout waiting for ID=."));
+
+    // Tab passes it by; a click gives it the focus.
+    form.ui()->message1->setFocus();
+    for (int i = 0; i < 12; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(!memo->hasFocus());
+    }
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    QVERIFY(memo->hasFocus());
+    QTest::keyClicks(memo, QStringLiteral("typed"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memoLines(form).first(), QStringLiteral(" 03:07:09 PM:  Timeout waiting for ID=."));
+    QCOMPARE(memoLines(form).size(), 22);
+
+    QApplication::clipboard()->clear();
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(memo, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral(" 03:07:09 PM:  Timeout waiting for ID=."));
 }
 
 void MainFormTest::wordingQuotesCurrentRecords_data()
@@ -459,22 +601,73 @@ void MainFormTest::systemMenuAndHelp()
     QVERIFY(form.BusersT.deleteRecord());
     Ui::TMainForm *ui = form.ui();
 
-    ui->Setup1->trigger();
-    QVERIFY(f.systemForm().isVisible());
-    QVERIFY(!f.systemForm().isModal());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // A user renamed behind the index's back, in the table file alone: its tag still holds the
+    // old name.
+    form.BusersT.close();
+    {
+        QFile file(QStringLiteral("busers.dbf"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray header = file.read(12);
+        const int headerLength = quint8(header[8]) | quint8(header[9]) << 8;
+        QVERIFY(file.seek(headerLength + 1)); // record 1, after its deletion flag
+        QVERIFY(file.write(QByteArray("Cy Dee").leftJustified(30, ' ')) == 30);
+    }
+    QVERIFY(form.BusersT.open());
+    QCOMPARE(form.BusersApollo.seek(QStringLiteral("Cy Dee")), 0);
 
-    // Re-Index removes the deleted record for good and leaves every table open again.
+    // The configuration window, once active, holds the modem models table: Re-Index processes
+    // the five tables before it and names it.
+    ui->Setup1->trigger();
+    QVERIFY(!f.systemForm().isModal());
+    QVERIFY(QTest::qWaitForWindowActive(&f.systemForm()));
+    QTRY_VERIFY(f.systemForm().ModemLookT.isActive());
+    ui->ReIndex1->trigger();
+    QCOMPARE(f.boxes.shown().size(), 1);
+    QCOMPARE(f.boxes.lastText(),
+             QStringLiteral("Could not open MODEMS file in EXCLUSIVE mode to RE-INDEX. Try again "
+                            "when only you are using the program."));
+    // The users table was processed: the deleted record is gone, the tag rebuilt.
+    QCOMPARE(form.BusersApollo.seek(QStringLiteral("Cy Dee")), 1);
+    ui->wwDBLookupCombo1->refreshList();
+    QCOMPARE(ui->wwDBLookupCombo1->count(), 1);
+
+    // Closed by the operator, it lets the table go.
+    f.systemForm().findChild<QAction *>(QStringLiteral("Exit1"))->trigger();
+    QVERIFY(!f.systemForm().isVisible());
+    f.boxes.clear();
     ui->ReIndex1->trigger();
     QVERIFY2(f.boxes.shown().isEmpty(), qPrintable(f.boxes.lastText()));
     for (const db::TwwTable *table : {&form.BusersT, &form.PagerCompT, &form.GroupsT, &form.MsgLogT,
                                       &form.SchedMsgT, &form.ModemsT, &form.QuickMsgT})
         QVERIFY2(table->isActive(), qPrintable(table->tableName()));
-    ui->wwDBLookupCombo1->refreshList();
-    QCOMPARE(ui->wwDBLookupCombo1->count(), 1);
 
     ui->Help2->trigger();
     QVERIFY2(f.help.window() != nullptr, qPrintable(f.help.errorString()));
     QVERIFY(f.help.window()->isVisible());
+}
+
+void MainFormTest::endOfRunWritesNoUnsavedConfiguration()
+{
+    MainFormFixture f;
+    MainFormFixture::setProfile(tellwave::config::Key::OutsideLine, QStringLiteral("8"));
+    TMainForm &form = f.open();
+    form.show();
+    form.ui()->Setup1->trigger();
+    TSystemForm &setup = f.systemForm();
+    QVERIFY(QTest::qWaitForWindowExposed(&setup));
+    auto *outsideLine = setup.findChild<QLineEdit *>(QStringLiteral("outsideline"));
+    QVERIFY(outsideLine != nullptr);
+    outsideLine->setText(QStringLiteral("9"));
+
+    // The operator ends the program from the main window while the configuration is open.
+    QTimer::singleShot(0, &form, [&form] { form.ui()->BitBtn1->click(); });
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(1); }); // a guard, not a pace
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!setup.isVisible());
+    QCOMPARE(tellwave::config::readProfileKey(tellwave::config::Key::OutsideLine),
+             QStringLiteral("8"));
 }
 
 void MainFormTest::altKeys_data()

@@ -1,9 +1,10 @@
 // The report parameters window over real tables: what every showing resets, the days box, the
 // key rule of the user box, Print through to the report and Qt's preview, and Cancel.
 
+#include "app/forms/PrintLogFilter.h"
+
 #include "DataTestSupport.h"
 #include "WindowFixture.h"
-#include "app/forms/PrintLogFilter.h"
 #include "platform/report/BandedReport.h"
 #include "platform/report/ReportPreview.h"
 #include "ui_PrintLogFilter.h"

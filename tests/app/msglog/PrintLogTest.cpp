@@ -1,9 +1,10 @@
 // The message log report rendered to PDF and read back with pdftotext: the range of days, a
 // user without records, user names with quotes, long messages and page breaks.
 
+#include "app/forms/PrintLog.h"
+
 #include "DataTestSupport.h"
 #include "app/data/CreateDatabase.h"
-#include "app/forms/PrintLog.h"
 #include "platform/db/TApolloEnv.h"
 
 #include <QProcess>

@@ -131,6 +131,7 @@ private slots:
         }
 
         std::map<std::uint64_t, std::string> known; // acknowledged values across the kills
+        std::uint32_t count = 300;                  // records found after the last kill
         QRandomGenerator random(static_cast<quint32>(qHash(kind + share)));
         constexpr int kKills = 8;
         for (int round = 0; round < kKills; ++round) {
@@ -177,8 +178,10 @@ private slots:
                      qPrintable(QStringLiteral("%1 bytes, records end at %2").arg(size).arg(end)));
 
             if (k == "append") {
-                QVERIFY(t.recordCount() >= said.lastAckedRecord);
-                QVERIFY(t.recordCount() <= std::max<std::uint64_t>(said.lastAckedRecord, 300) + 1);
+                // Every acknowledged record, and at most the one in flight besides.
+                const std::uint64_t acked = std::max<std::uint64_t>(said.lastAckedRecord, count);
+                QVERIFY(t.recordCount() >= acked);
+                QVERIFY(t.recordCount() <= acked + 1);
                 for (const auto &[record, value] : said.acked)
                     known[record] = value;
             } else if (k == "pack" || k == "reindex") {
@@ -205,6 +208,7 @@ private slots:
                 if (inFlight)
                     known[record] = said.inFlight->value;
             }
+            count = t.recordCount();
             // Every tag, walked in order, holds each counted record once.
             for (int tag = 1; tag <= t.tagCount(); ++tag) {
                 Cursor walk(t);

@@ -342,9 +342,9 @@ Result<std::unique_ptr<Table>> Table::open(const std::string &requested, ShareMo
         TableJournal journal(impl->indexPath + ".journal");
         auto lock = RangeLock();
         if (!exclusive) {
-            for (auto mode : {File::LockMode::Shared, File::LockMode::Exclusive}) {
+            for (auto lockMode : {File::LockMode::Shared, File::LockMode::Exclusive}) {
                 lock.release();
-                auto taken = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, mode);
+                auto taken = RangeLock::take(*indexFile, cdx::kIndexLockOffset, 1, lockMode);
                 if (!taken)
                     return taken.status();
                 lock = std::move(*taken);

@@ -72,6 +72,9 @@ public:
     db::TApollo &PagerCompApollo;
     db::TApollo &GroupsApollo;
 
+    // The current record's value of a field, empty when the table has no such field.
+    static QString fieldText(const db::TwwTable &table, const char *name);
+
     Ui::TMainForm *ui() const { return ui_; }
     ModemDetection &detection() const { return *detection_; }
     // The window opened on first use for `className` ("TUsersForm", ...), null before.
@@ -100,8 +103,6 @@ private:
     void connectMenu();
     void setUpDataViews();
 
-    // The current record's value of a field, empty when the table has no such field.
-    static QString fieldText(const db::TwwTable &table, const char *name);
     QDateTime now() const;
     // Puts the users view on the name the user box shows, and the services view on that user's
     // service; false when the users table has no such name.

@@ -21,16 +21,10 @@ namespace FieldName = tellwave::data::FieldName;
 namespace
 {
 
-QString fieldText(const db::TwwTable &table, const char *name)
-{
-    const db::TField *field = table.findField(QLatin1String(name));
-    return field != nullptr ? field->asString() : QString();
-}
-
 bool seekExactly(db::TApollo &seek, const db::TwwTable &table, const char *field,
                  const QString &key)
 {
-    return seek.seek(key) != 0 && fieldText(table, field) == RightTrim(key);
+    return seek.seek(key) != 0 && TMainForm::fieldText(table, field) == RightTrim(key);
 }
 
 bool setFieldValue(db::TwwTable &table, const char *name, const QString &value)
@@ -95,23 +89,23 @@ public:
         // counts, so a name missing from the table never pages someone whose name begins alike.
         if (!seekExactly(form_.BusersApollo, form_.BusersT, FieldName::USERNAME, userName))
             return std::nullopt;
-        return MemberRecord{fieldText(form_.BusersT, FieldName::PAGERCOMP),
-                            fieldText(form_.BusersT, FieldName::PAGER_ID)};
+        return MemberRecord{TMainForm::fieldText(form_.BusersT, FieldName::PAGERCOMP),
+                            TMainForm::fieldText(form_.BusersT, FieldName::PAGER_ID)};
     }
     std::optional<ServiceFields> seekService(const QString &service) override
     {
         if (!seekExactly(form_.PagerCompApollo, form_.PagerCompT, FieldName::PAGERCOMP, service))
             return std::nullopt;
         db::TwwTable &services = form_.PagerCompT;
-        return ServiceFields{fieldText(services, FieldName::HOST_TEL),
-                             fieldText(services, FieldName::HOST_SPEED),
-                             fieldText(services, FieldName::HOST_CHARS).toInt(),
-                             fieldText(services, FieldName::HOST_PASSW)};
+        return ServiceFields{TMainForm::fieldText(services, FieldName::HOST_TEL),
+                             TMainForm::fieldText(services, FieldName::HOST_SPEED),
+                             TMainForm::fieldText(services, FieldName::HOST_CHARS).toInt(),
+                             TMainForm::fieldText(services, FieldName::HOST_PASSW)};
     }
     void restoreCurrentService() override
     {
         form_.BusersT.refresh();
-        form_.PagerCompApollo.seek(fieldText(form_.BusersT, FieldName::PAGERCOMP));
+        form_.PagerCompApollo.seek(TMainForm::fieldText(form_.BusersT, FieldName::PAGERCOMP));
     }
 
 private:

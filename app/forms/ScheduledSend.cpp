@@ -24,12 +24,6 @@ constexpr int GroupNameLength = 20;
 // visible in the scheduled messages window, instead of blocking every message behind it.
 const QString NotToBeSent = QStringLiteral("N");
 
-QString fieldText(const db::TwwTable &table, const char *name)
-{
-    const db::TField *field = table.findField(QLatin1String(name));
-    return field != nullptr ? field->asString() : QString();
-}
-
 QString unreadableText(const QString &ddate, const QString &dtime,
                        const DateTimeSeparators &separators)
 {
@@ -66,8 +60,8 @@ void SchedulerTick(TMainForm &main, WindowContext &context, const QString &clock
     db::TwwTable &sched = main.SchedMsgT;
     if (context.data->seek(TableId::SchedMsg).seek(QStringLiteral("Y")) != 0) {
         const std::uint32_t noted = sched.recNo();
-        const QString ddate = fieldText(sched, FieldName::DDATE);
-        const QString dtime = fieldText(sched, FieldName::DTIME);
+        const QString ddate = TMainForm::fieldText(sched, FieldName::DDATE);
+        const QString dtime = TMainForm::fieldText(sched, FieldName::DTIME);
         const DateTimeSeparators separators = SystemDateTimeSeparators();
         switch (JudgeScheduled(ddate, dtime, now, separators)) {
         case ScheduleVerdict::Wait:
@@ -104,14 +98,14 @@ void SendSchMsg(TMainForm &main)
 {
     Ui::TMainForm &ui = *main.ui();
     const bool wasGroupMode = ui.SendGroup->isChecked();
-    const QString recipient = fieldText(main.SchedMsgT, FieldName::USERNAME);
+    const QString recipient = TMainForm::fieldText(main.SchedMsgT, FieldName::USERNAME);
     const bool groupMessage = recipient.startsWith(QLatin1String("G:"));
     setSelectByGroup(ui, groupMessage);
 
     MessageEdit &box = *ui.message1;
     const int limit = box.maxLength();
     box.setMaxLength(limit + ScheduledMessageAllowance);
-    QString message = fieldText(main.SchedMsgT, FieldName::MSG);
+    QString message = TMainForm::fieldText(main.SchedMsgT, FieldName::MSG);
     message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     box.setPlainText(message);
     box.setMaxLength(limit);
@@ -130,9 +124,9 @@ void SendSchMsg(TMainForm &main)
         return;
     }
     if (!groupMessage) {
-        ui.pager_id2->setText(fieldText(main.BusersT, FieldName::PAGER_ID));
-        main.PagerCompApollo.seek(fieldText(main.BusersT, FieldName::PAGERCOMP));
-        ui.pagercompL->setText(fieldText(main.PagerCompT, FieldName::PAGERCOMP));
+        ui.pager_id2->setText(TMainForm::fieldText(main.BusersT, FieldName::PAGER_ID));
+        main.PagerCompApollo.seek(TMainForm::fieldText(main.BusersT, FieldName::PAGERCOMP));
+        ui.pagercompL->setText(TMainForm::fieldText(main.PagerCompT, FieldName::PAGERCOMP));
         main.BusersT.refresh();
     }
 

@@ -1,19 +1,8 @@
 #include "app/send/ScheduleRules.h"
 
+#include "DateTestValues.h"
+
 #include <QtTest>
-
-namespace
-{
-
-const DateTimeSeparators Slash;
-const DateTimeSeparators Dots{QLatin1Char('.'), QLatin1Char('.')};
-
-QDateTime At(int year, int month, int day, int hour, int minute, int second)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
-
-} // namespace
 
 Q_DECLARE_METATYPE(ScheduleVerdict)
 

@@ -1,22 +1,10 @@
+#include "DateTestValues.h"
 #include "app/send/DateStamps.h"
 #include "app/send/MessageBoxText.h"
 #include "app/send/MessageLogTexts.h"
 
 #include <QtTest>
 #include <clocale>
-
-namespace
-{
-
-const DateTimeSeparators Slash;
-const DateTimeSeparators Dots{QLatin1Char('.'), QLatin1Char('.')};
-
-QDateTime At(int year, int month, int day, int hour, int minute, int second)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
-
-} // namespace
 
 class StampsTest : public QObject
 {

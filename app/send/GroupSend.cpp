@@ -9,12 +9,6 @@ namespace
 
 constexpr int InvalidPagerIdsCode = 24;
 
-QString BlanksForCarriageReturns(QString text)
-{
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
-}
-
 QString NoMemberToPageNotice(const QString &group)
 {
     return QStringLiteral("No member of group %1 can be paged.").arg(group);
@@ -51,7 +45,7 @@ void ReportBadPagerIds(const QString &resultText, const std::vector<MemberEntry>
 bool SendGroupMessage(PageRequest &request, int retryCount, const SendState &state,
                       SendSteps &steps)
 {
-    const QString message = BlanksForCarriageReturns(GroupMessageText(state.input.messageLines));
+    const QString message = GroupMessageText(state.input.messageLines);
     const QString &group = state.groupName;
     const GroupMemberNames file = steps.readGroupMembers(group);
     switch (file.outcome) {
@@ -87,6 +81,7 @@ bool SendGroupMessage(PageRequest &request, int retryCount, const SendState &sta
         const QString pagerIds = batch.pagerIdList();
         request.set(RequestArg::PagerIds, pagerIds);
         request.set(RequestArg::Messages, message);
+        CrToBlank(request.data(RequestArg::Messages));
         const RetryOutcome outcome = RunRetryLoop(request, retryCount, call, [&] {
             if (state.input.debugMode)
                 steps.showNotice(pagerIds);

@@ -382,6 +382,34 @@ bool Tree::stepInLeaf(Cursor &cursor, bool forward) const
     return true;
 }
 
+std::size_t Tree::recordsAhead(const Cursor &cursor, std::span<std::uint32_t> out)
+{
+    if (out.empty())
+        return 0;
+    std::size_t n = 0;
+    out[n++] = cursor.recno;
+    if (cursor.generation != pager_.generation())
+        return n;
+    std::uint32_t offset = cursor.leaf;
+    std::size_t skip = std::size_t(cursor.slot) + 1;
+    while (n < out.size() && offset != kNoPage) {
+        Result<const PageCache::Page *> page = pager_.page(offset);
+        if (!page)
+            break;
+        Result<LeafReader> reader = LeafReader::open(**page, keyLength_, pager_.fileName(), offset);
+        if (!reader)
+            break;
+        while (n < out.size() && reader->next()) {
+            if (skip > 0)
+                --skip;
+            else
+                out[n++] = reader->recno();
+        }
+        offset = reader->right();
+    }
+    return n;
+}
+
 Result<bool> Tree::prev(Cursor &cursor)
 {
     std::uint32_t offset = cursor.leaf;

@@ -55,6 +55,12 @@ public:
     // something changed since the cursor was placed, or the leaf's keys are out of order (the
     // full step then says what is wrong). Sound without the lock while the pager is up to date.
     bool stepInLeaf(Cursor &cursor, bool forward) const;
+    // The record numbers of the entries from the cursor's on (its own first), as many as fit in
+    // `out`, read from the leaf pages in place: a look ahead that neither moves the cursor nor
+    // fills the node cache. Fewer at the end of the tree, at a damaged leaf, or when something
+    // changed since the cursor was placed (then the cursor's alone); the caller's own steps
+    // report what is wrong.
+    std::size_t recordsAhead(const Cursor &cursor, std::span<std::uint32_t> out);
 
     // First entry whose first key.size() bytes are >= `key` (a search text longer than the key
     // length is cut to it).

@@ -1,5 +1,6 @@
 #include "platform/xbase/Cursor.h"
 
+#include "platform/xbase/RecordReadAhead.h"
 #include "platform/xbase/TableImpl.h"
 
 #include <algorithm>
@@ -25,6 +26,15 @@ struct Cursor::Impl {
     // The record whose image a candidate test of the current move has just read into `image`:
     // loading it takes that image instead of reading the record a second time.
     std::uint32_t imageRecno = 0;
+    // Reading ahead, in exclusive use only: `forward` while the move under way goes forward in
+    // tag order, `run` the records this move and the forward moves before it have read.
+    RecordReadAhead ahead;
+    bool forward = false;
+    std::size_t run = 0;
+    // Records a walk reads one at a time before it reads ahead, so that a seek and a few steps
+    // cost what they did; each window then holds as many records as the walk has read so far
+    // (up to the window's capacity), so that a walk that stops early wastes little.
+    static constexpr std::size_t kReadAheadAfter = 64;
 
     Table::Impl &d() const { return table->impl(); }
     cdx::Tree &tree() const { return d().index->tree(static_cast<std::size_t>(order)); }
@@ -41,8 +51,52 @@ struct Cursor::Impl {
         return true;
     }
 
+    // Before any move but a forward one in tag order, and at the end: the window goes, with its
+    // memory.
+    void endWalk()
+    {
+        ahead.clear();
+        run = 0;
+        forward = false;
+    }
+
+    // Record r's image, from the read-ahead window when the walk can use one.
+    Status readRecord(std::uint32_t r, std::string &out)
+    {
+        if (forward && order != 0 && pos.recno == r && d().exclusive() && readAhead(r, out))
+            return Status::ok();
+        return d().readImage(r, out);
+    }
+
+    bool readAhead(std::uint32_t r, std::string &out)
+    {
+        DbfTable &dbf = d().dbf;
+        if (ahead.stale(dbf)) {
+            // Something wrote to the table: start again from a short run.
+            ahead.clear();
+            run = 0;
+        }
+        ++run;
+        if (ahead.current(dbf) && ahead.take(r, out))
+            return true;
+        if (run < kReadAheadAfter)
+            return false;
+        // The records of the tag's next entries from here, the cursor staying where it is.
+        const std::span<std::uint32_t> plan = ahead.plan(dbf, run);
+        if (plan.empty())
+            return false;
+        const std::size_t planned = tree().recordsAhead(pos, plan);
+        if (!ahead.fill(dbf, planned) || !ahead.take(r, out)) {
+            ahead.clear();
+            run = 0;
+            return false;
+        }
+        return true;
+    }
+
     void setEnd()
     {
+        endWalk();
         recno = 0;
         eof = true;
         record = table->blankRecord();
@@ -56,7 +110,7 @@ struct Cursor::Impl {
             record = table->blankRecord();
         if (imageRecno == r && image.size() == record.image().size()) {
             std::swap(image, record.mutableImage());
-        } else if (Status s = d().readImage(r, record.mutableImage()); !s) {
+        } else if (Status s = readRecord(r, record.mutableImage()); !s) {
             record = table->blankRecord();
             imageRecno = 0;
             return s;
@@ -75,7 +129,7 @@ struct Cursor::Impl {
         imageRecno = 0;
         if (!filtersRecords())
             return true;
-        if (Status s = d().readImage(r, image); !s)
+        if (Status s = readRecord(r, image); !s)
             return s;
         imageRecno = r;
         return visible(image, r);
@@ -163,6 +217,8 @@ struct Cursor::Impl {
         found = false;
         bof = false;
         imageRecno = 0;
+        endWalk();
+        forward = true;
         if (order == 0)
             return Status::error(d().path + ": seek needs an index order");
         auto lock = d().lockIndexForRead();
@@ -213,6 +269,8 @@ struct Cursor::Impl {
     {
         bof = false;
         imageRecno = 0;
+        endWalk();
+        forward = !bottom;
         if (Status s = d().dbf.refreshCount(); !s)
             return s;
         std::uint32_t r = 0;
@@ -269,6 +327,7 @@ int Cursor::setOrder(int tagNumber)
     const int previous = c.order;
     if (tagNumber < 0 || tagNumber > c.table->tagCount())
         return previous;
+    c.endWalk();
     c.order = tagNumber;
     if (c.recno != 0) {
         auto lock = c.d().lockIndexForRead();
@@ -334,6 +393,7 @@ Status Cursor::goTo(std::uint32_t recordNumber)
     Impl &c = *impl_;
     c.bof = false;
     c.imageRecno = 0;
+    c.endWalk();
     if (recordNumber == 0 || recordNumber > c.table->recordCount()) {
         if (Status s = c.d().dbf.refreshCount(); !s)
             return s;
@@ -356,6 +416,10 @@ Result<std::int64_t> Cursor::skip(std::int64_t n)
 {
     Impl &c = *impl_;
     c.imageRecno = 0;
+    if (c.order != 0 && n > 0)
+        c.forward = true;
+    else
+        c.endWalk();
     if (n == 0) {
         if (c.recno == 0)
             return std::int64_t(0);
@@ -480,6 +544,7 @@ Bookmark Cursor::bookmark() const
 Status Cursor::goToBookmark(const Bookmark &bookmark)
 {
     Impl &c = *impl_;
+    c.endWalk();
     if (bookmark.recordNumber == 0) {
         c.bof = false;
         c.setEnd();

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <ctime>
 
 namespace xbase
 {
+
+void DbfTable::noteChange()
+{
+    // One sequence for every table, so that a table object replaced by another (pack) never
+    // repeats a stamp.
+    static std::atomic<std::uint64_t> lastStamp{0};
+    changeStamp_ = ++lastStamp;
+}
 
 void todayDate(int &year, int &month, int &day)
 {
@@ -115,6 +124,20 @@ Status DbfTable::readRecord(std::uint32_t record, std::string &image) const
     return Status::ok();
 }
 
+Status DbfTable::readRecordRun(std::uint32_t first, std::uint32_t count,
+                               std::span<std::uint8_t> out) const
+{
+    if (first == 0 || count == 0 || count > header_.recordCount ||
+        first > header_.recordCount - count + 1)
+        return Status::error(path() + ": records " + std::to_string(first) + " to " +
+                             std::to_string(std::uint64_t(first) + count - 1) +
+                             " are not all in the table");
+    if (out.size() != std::size_t(count) * header_.recordLength)
+        return Status::error(path() + ": a buffer of " + std::to_string(out.size()) +
+                             " bytes for " + std::to_string(count) + " records");
+    return file_.readAt(recordOffset(first), out);
+}
+
 Status DbfTable::scan(std::uint32_t first, std::uint32_t last,
                       const std::function<void(std::uint32_t, std::string_view)> &visit) const
 {
@@ -159,6 +182,7 @@ Status DbfTable::writeRecord(std::uint32_t record, std::string_view image, bool 
         return Status::error(path() + ": record image of " + std::to_string(image.size()) +
                              " bytes, the table's records have " +
                              std::to_string(header_.recordLength));
+    noteChange();
     if (Status s =
             file_.writeAt(recordOffset(record),
                           std::span<const std::uint8_t>(
@@ -173,6 +197,7 @@ Status DbfTable::writeDeletedFlag(std::uint32_t record, bool deleted, bool sync)
     if (Status s = checkRecordNumber(record); !s)
         return s;
     const std::array<std::uint8_t, 1> flag{static_cast<std::uint8_t>(deleted ? '*' : ' ')};
+    noteChange();
     if (Status s = file_.writeAt(recordOffset(record), flag); !s)
         return s;
     return sync ? file_.sync() : Status::ok();
@@ -196,6 +221,7 @@ Result<std::uint32_t> DbfTable::appendRecord(std::string_view image, bool sync)
     if (header_.recordCount == 0xFFFFFFFEu)
         return Status::error(path() + ": the table is full", StatusKind::Refused);
     const std::uint32_t record = header_.recordCount + 1;
+    noteChange();
     std::string bytes(image);
     // Only an exclusive user may end the file with the end-of-file byte: in shared use another
     // appender would find it where its record goes.
@@ -255,6 +281,7 @@ Status DbfTable::cutUncountedTail()
 {
     const std::uint64_t end = recordOffset(header_.recordCount + 1);
     const std::array<std::uint8_t, 1> eof{dbf::kEndOfFile};
+    noteChange();
     if (Status s = file_.truncate(end); !s)
         return s;
     if (Status s = file_.writeAt(end, eof); !s)
@@ -266,6 +293,7 @@ Status DbfTable::truncateTo(std::uint32_t count)
 {
     const std::uint64_t end = header_.headerLength + std::uint64_t(count) * header_.recordLength;
     const std::array<std::uint8_t, 1> eof{dbf::kEndOfFile};
+    noteChange();
     if (Status s = writeCount(count); !s)
         return s;
     if (Status s = file_.writeAt(end, eof); !s)

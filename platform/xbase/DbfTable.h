@@ -48,6 +48,10 @@ public:
     Status refreshCount();
 
     Status readRecord(std::uint32_t record, std::string &image) const;
+    // Records first..first + count - 1 as they lie in the file, in one read (`out` holds
+    // count * record length bytes). Checks nothing inside them.
+    Status readRecordRun(std::uint32_t first, std::uint32_t count,
+                         std::span<std::uint8_t> out) const;
     Result<bool> readDeletedFlag(std::uint32_t record) const;
     // Hands records first..last (images) to `visit` in file order, reading in large chunks.
     Status
@@ -74,11 +78,18 @@ public:
 
     Status sync() { return file_.sync(); }
 
+    // Changes whenever this table's records may have changed through this object (a write, an
+    // append, a cut) and differs between objects: what copies of record bytes are checked
+    // against.
+    std::uint64_t changeStamp() const { return changeStamp_; }
+
 private:
     DbfTable(File file, DbfHeader header, bool exclusive)
         : file_(std::move(file)), header_(std::move(header)), exclusive_(exclusive)
     {
+        noteChange();
     }
+    void noteChange();
     std::uint64_t recordOffset(std::uint32_t record) const
     {
         return header_.headerLength + std::uint64_t(record - 1) * header_.recordLength;
@@ -89,6 +100,7 @@ private:
     File file_;
     DbfHeader header_;
     bool exclusive_ = false;
+    std::uint64_t changeStamp_ = 0;
 };
 
 // Today's date as (year, month, day), for the header's last-update bytes.

@@ -83,8 +83,10 @@ struct Cursor::Impl {
             return false;
         // The records of the tag's next entries from here, the cursor staying where it is.
         const std::span<std::uint32_t> plan = ahead.plan(dbf, run);
-        if (plan.empty())
+        if (plan.empty()) {
+            run = 0; // no memory for it now: try again after another run
             return false;
+        }
         const std::size_t planned = tree().recordsAhead(pos, plan);
         if (!ahead.fill(dbf, planned) || !ahead.take(r, out)) {
             ahead.clear();

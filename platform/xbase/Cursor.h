@@ -14,7 +14,9 @@
 //
 // skip(n) moves n visible records through the index leaves without a search per step, and
 // bookmark() / goToBookmark() save and restore a position with one index descent. count() gives
-// the number of visible records in one sequential pass over the table file.
+// the number of visible records in one sequential pass over the table file. In exclusive use a
+// long forward walk in tag order reads the records ahead of it in a few large reads (see
+// RecordReadAhead.h) and shows every change made to the table meanwhile.
 //
 // Field access by name is case-insensitive. Writes go straight to the table (locked, indexed and
 // on disk when the call returns); the cursor then stands on the written record.

@@ -186,6 +186,10 @@ struct Cursor::Impl {
                 return v.status();
             if (*v)
                 return true;
+            // Past a hidden entry: inside its leaf the cached entries do (the lock is held, so
+            // the cache is current), only the step out of it needs the full one.
+            if (tree().stepInLeaf(pos, dir > 0))
+                continue;
             auto more = dir > 0 ? tree().next(pos) : tree().prev(pos);
             if (!more || !*more)
                 return more;

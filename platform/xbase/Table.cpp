@@ -7,6 +7,7 @@
 #include "platform/xbase/TableRewrite.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace xbase
 {
@@ -155,6 +156,7 @@ Status Table::Impl::refreshIndex()
 Status Table::Impl::compileKeys()
 {
     keys.clear();
+    keyFields.clear();
     if (!index)
         return Status::ok();
     for (const CdxTagInfo &tag : index->tags()) {
@@ -169,14 +171,38 @@ Status Table::Impl::compileKeys()
         if (!tag.forExpression.empty())
             return Status::error(indexPath + ": tag " + tag.name +
                                  " has a FOR condition, which this engine does not maintain");
-        keys.push_back(std::move(*key));
+        addKey(std::move(*key));
     }
     return Status::ok();
+}
+
+void Table::Impl::addKey(Expression key)
+{
+    KeyFields fields;
+    for (std::size_t field : key.joinedFields()) {
+        const FieldInfo &f = (*layout)[field];
+        fields.spans.emplace_back(static_cast<std::size_t>(f.offset),
+                                  static_cast<std::size_t>(f.width));
+        fields.imageBytes = std::max(fields.imageBytes, std::size_t(f.offset + f.width));
+    }
+    keyFields.push_back(std::move(fields));
+    keys.push_back(std::move(key));
 }
 
 void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record,
                         std::string &out)
 {
+    // Copied straight from the image when the key is only fields: no evaluation per record.
+    const KeyFields &fields = keyFields[tagNo - 1];
+    if (!fields.spans.empty() && fields.imageBytes <= image.size()) {
+        out.resize(static_cast<std::size_t>(keys[tagNo - 1].length()));
+        char *to = out.data();
+        for (const auto &[offset, width] : fields.spans) {
+            std::memcpy(to, image.data() + offset, width);
+            to += width;
+        }
+        return;
+    }
     exprRecord->set(image, record);
     keys[tagNo - 1].key(*exprRecord, out);
 }
@@ -250,16 +276,27 @@ Status scanRecords(Table::Impl &d,
 Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
 {
     std::string key;
-    return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
-        for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
-            if (onlyTag && tag != onlyTag)
-                continue;
-            keyOf(tag, image, r, key);
-            if (Status s = sorters[tag - 1]->add(key, r); !s)
-                return s;
-        }
+    const auto eachKey = [&](const auto &use) {
+        return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
+            for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
+                if (onlyTag && tag != onlyTag)
+                    continue;
+                keyOf(tag, image, r, key);
+                if (Status s = use(*sorters[tag - 1], r); !s)
+                    return s;
+            }
+            return Status::ok();
+        });
+    };
+    // The survey costs a second read of the table, far less than sorting whole keys.
+    Status surveyed = eachKey([&](KeySorter &sorter, std::uint32_t r) {
+        sorter.survey(key, r);
         return Status::ok();
     });
+    if (!surveyed)
+        return surveyed;
+    KeySorter::shareMemory(sorters);
+    return eachKey([&](KeySorter &sorter, std::uint32_t r) { return sorter.add(key, r); });
 }
 
 Status Table::Impl::readImage(std::uint32_t record, std::string &image)
@@ -655,7 +692,7 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
         d.index->addTag(name, keyExpression, "", static_cast<std::uint16_t>(key->length()));
     if (!tagNo)
         return d.finishIndexChange(withFile(d.indexPath, tagNo.status()));
-    d.keys.push_back(std::move(*key));
+    d.addKey(std::move(*key));
     std::vector<std::unique_ptr<KeySorter>> sorters(d.keys.size());
     sorters[*tagNo - 1] = std::make_unique<KeySorter>(d.keys[*tagNo - 1].length());
     Status result = d.sortKeys(sorters, *tagNo);
@@ -664,8 +701,10 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
             return sorters[*tagNo - 1]->drain(
                 [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
         });
-    if (!result)
+    if (!result) {
         d.keys.pop_back();
+        d.keyFields.pop_back();
+    }
     if (result)
         result = d.commitIndex();
     else

@@ -41,6 +41,13 @@ struct Table::Impl {
     std::shared_ptr<const std::vector<FieldInfo>> layout;
     std::vector<ExprField> schema;
     std::vector<Expression> keys; // one per tag, tag n at n - 1
+    // Per tag, for a key that is only character fields side by side: where they lie in the record
+    // image, in key order (no fields for any other key).
+    struct KeyFields {
+        std::vector<std::pair<std::size_t, std::size_t>> spans; // offset, width
+        std::size_t imageBytes = 0;                             // the image must hold this many
+    };
+    std::vector<KeyFields> keyFields;
     std::unique_ptr<ExprRawRecord> exprRecord;
     bool deferredSync = false;
     bool readOnly = false;
@@ -81,6 +88,8 @@ struct Table::Impl {
     // Re-reads the index state another writer may have changed, recompiling the keys if so.
     Status refreshIndex();
     Status compileKeys();
+    // Appends the key of the next tag.
+    void addKey(Expression key);
     // The key of tag `tagNo` for a record image.
     void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);
     Status checkImage(const Record &record) const;

@@ -27,8 +27,10 @@ namespace xbase
 class KeySorter
 {
 public:
-    // What the sorters of one re-index share (they all fill in the same pass over the table).
-    static constexpr std::size_t kDefaultMemoryBudget = 8u << 20;
+    // What the sorters of one re-index share (they all fill in the same pass over the table):
+    // a hundred thousand records' keys of two tags that pack sort without spilling, and more
+    // memory hardly shortens the merge of a million.
+    static constexpr std::size_t kDefaultMemoryBudget = 4u << 20;
 
     explicit KeySorter(std::size_t keyLength, std::size_t memoryBudget = kDefaultMemoryBudget);
     ~KeySorter();

@@ -185,6 +185,7 @@ void Table::Impl::addKey(Expression key)
                                   static_cast<std::size_t>(f.width));
         fields.imageBytes = std::max(fields.imageBytes, std::size_t(f.offset + f.width));
     }
+    fields.length = static_cast<std::size_t>(key.length());
     keyFields.push_back(std::move(fields));
     keys.push_back(std::move(key));
 }
@@ -195,7 +196,7 @@ void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t
     // Copied straight from the image when the key is only fields: no evaluation per record.
     const KeyFields &fields = keyFields[tagNo - 1];
     if (!fields.spans.empty() && fields.imageBytes <= image.size()) {
-        out.resize(static_cast<std::size_t>(keys[tagNo - 1].length()));
+        out.resize(fields.length);
         char *to = out.data();
         for (const auto &[offset, width] : fields.spans) {
             std::memcpy(to, image.data() + offset, width);

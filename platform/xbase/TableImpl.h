@@ -46,6 +46,7 @@ struct Table::Impl {
     struct KeyFields {
         std::vector<std::pair<std::size_t, std::size_t>> spans; // offset, width
         std::size_t imageBytes = 0;                             // the image must hold this many
+        std::size_t length = 0;                                 // of the key
     };
     std::vector<KeyFields> keyFields;
     std::unique_ptr<ExprRawRecord> exprRecord;

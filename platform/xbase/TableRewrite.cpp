@@ -16,6 +16,7 @@
 #include "platform/xbase/TableImpl.h"
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace xbase
 {
@@ -59,7 +60,8 @@ Result<NewIndex> writeIndex(const std::vector<CdxTagInfo> &tags, const std::stri
         return s;
     NewIndex out;
     out.file = std::make_unique<File>(std::move(*file));
-    auto index = CdxIndex::create(*out.file);
+    // Synced once, whole, by the commit below: nothing opens it before its rename.
+    auto index = CdxIndex::create(*out.file, cdx::Pager::kDefaultCachePages, false);
     if (!index)
         return withFile(path, index.status());
     out.index = std::move(*index);
@@ -105,6 +107,8 @@ public:
         d.index.reset();
         d.indexStore = nullptr;
         closed_ = true;
+        // The freed pages go back to the system, or they would stay resident under the sort's.
+        malloc_trim(0);
     }
     OldIndexClosed(const OldIndexClosed &) = delete;
     OldIndexClosed &operator=(const OldIndexClosed &) = delete;

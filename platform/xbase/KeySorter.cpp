@@ -485,10 +485,11 @@ Status KeySorter::drainPacked(const std::function<Status(std::string_view, std::
     }
     const auto above = [](const auto &a, const auto &b) { return a > b; };
     std::make_heap(heap.begin(), heap.end(), above);
-    const auto siftDown = [&] {
+    // Puts `moving` in the top's place and lets it sink (passed in, not read back from the heap
+    // just written: that read would stall on the write).
+    const auto replaceTop = [&](std::pair<std::uint64_t, std::size_t> moving) {
         const std::size_t n = heap.size();
         std::size_t at = 0;
-        const auto moving = heap[0];
         for (;;) {
             std::size_t child = 2 * at + 1;
             if (child >= n)
@@ -504,20 +505,22 @@ Status KeySorter::drainPacked(const std::function<Status(std::string_view, std::
     };
     Status failure;
     while (!heap.empty()) {
-        if (Status s = emit(heap[0].first); !s)
+        const auto [value, run] = heap[0];
+        if (Status s = emit(value); !s)
             return s;
-        RunReader &r = readers[heap[0].second];
+        RunReader &r = readers[run];
         if (r.advance(failure)) {
-            std::memcpy(&heap[0].first, r.current(), 8);
-        } else {
-            if (!failure)
-                return failure;
-            heap[0] = heap.back();
-            heap.pop_back();
-            if (heap.empty())
-                break;
+            std::uint64_t next;
+            std::memcpy(&next, r.current(), 8);
+            replaceTop({next, run});
+            continue;
         }
-        siftDown();
+        if (!failure)
+            return failure;
+        const auto last = heap.back();
+        heap.pop_back();
+        if (!heap.empty())
+            replaceTop(last);
     }
     return Status::ok();
 }

@@ -122,23 +122,19 @@ struct KeySorter::Packing {
         std::vector<std::uint8_t> deposit;     // varying bits -> the byte
     };
     std::vector<Position> positions;
-    std::vector<std::uint64_t> fixedMask; // per eight key bytes: the bits every key shares
-    std::string sample;                   // padded to whole words, like every key checked
+    std::string sample;
+    std::string fixedBits; // per key byte: the bits every surveyed key shares with the sample
     unsigned recordBits = 0;
     std::uint32_t maxRecord = 0;
 
     Packing(const std::string &surveyed, const std::vector<std::uint8_t> &varying,
             std::uint32_t largest)
-        : sample(surveyed), recordBits(static_cast<unsigned>(std::bit_width(largest))),
-          maxRecord(largest)
+        : sample(surveyed), fixedBits(surveyed.size(), '\0'),
+          recordBits(static_cast<unsigned>(std::bit_width(largest))), maxRecord(largest)
     {
-        const std::size_t words = (surveyed.size() + 7) / 8;
-        sample.resize(words * 8, '\0');
-        fixedMask.assign(words, 0);
         for (std::size_t j = 0; j < surveyed.size(); ++j) {
             const std::uint8_t m = varying[j];
-            std::uint8_t fixedBits = static_cast<std::uint8_t>(~m);
-            std::memcpy(reinterpret_cast<char *>(&fixedMask[j / 8]) + j % 8, &fixedBits, 1);
+            fixedBits[j] = static_cast<char>(~m);
             if (m == 0)
                 continue;
             Position p{j, static_cast<unsigned>(std::popcount(m)), {}, {}};
@@ -167,22 +163,24 @@ struct KeySorter::Packing {
     // False when `key` differs from the sample in a bit the survey never saw vary.
     bool fits(std::string_view key) const
     {
-        std::size_t j = 0;
-        for (; j + 8 <= key.size(); j += 8) {
-            std::uint64_t a, b;
+        const std::size_t n = key.size();
+        const auto differs = [&](std::size_t j) {
+            std::uint64_t a, b, m;
             std::memcpy(&a, key.data() + j, 8);
             std::memcpy(&b, sample.data() + j, 8);
-            if ((a ^ b) & fixedMask[j / 8])
-                return false;
+            std::memcpy(&m, fixedBits.data() + j, 8);
+            return ((a ^ b) & m) != 0;
+        };
+        if (n < 8) {
+            for (std::size_t j = 0; j < n; ++j)
+                if ((key[j] ^ sample[j]) & fixedBits[j])
+                    return false;
+            return true;
         }
-        if (j < key.size()) {
-            std::uint64_t a = 0, b;
-            std::memcpy(&a, key.data() + j, key.size() - j);
-            std::memcpy(&b, sample.data() + j, 8);
-            if ((a ^ b) & fixedMask[j / 8])
+        for (std::size_t j = 0; j + 8 <= n; j += 8)
+            if (differs(j))
                 return false;
-        }
-        return true;
+        return n % 8 == 0 || !differs(n - 8); // the last word overlaps the one before
     }
 
     std::uint64_t pack(std::string_view key, std::uint32_t record) const
@@ -218,6 +216,25 @@ KeySorter::~KeySorter()
         std::fclose(spillFile_);
 }
 
+void KeySorter::noteDifferences(std::span<std::uint8_t> varying, std::string_view sample,
+                                std::string_view other)
+{
+    // Eight bytes at a time: this runs for every key (or record) of a re-index.
+    const std::size_t n = varying.size();
+    std::uint8_t *v = varying.data();
+    std::size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        std::uint64_t a, b, c;
+        std::memcpy(&a, sample.data() + j, 8);
+        std::memcpy(&b, other.data() + j, 8);
+        std::memcpy(&c, v + j, 8);
+        c |= a ^ b;
+        std::memcpy(v + j, &c, 8);
+    }
+    for (; j < n; ++j)
+        v[j] |= static_cast<std::uint8_t>(sample[j] ^ other[j]);
+}
+
 void KeySorter::survey(std::string_view key, std::uint32_t record)
 {
     if (settled_ || key.size() != keyLength_)
@@ -226,20 +243,25 @@ void KeySorter::survey(std::string_view key, std::uint32_t record)
         sample_.assign(key);
         varying_.assign(keyLength_, 0);
     } else {
-        std::size_t j = 0;
-        std::uint8_t *v = varying_.data();
-        for (; j + 8 <= keyLength_; j += 8) {
-            std::uint64_t a, b, c;
-            std::memcpy(&a, sample_.data() + j, 8);
-            std::memcpy(&b, key.data() + j, 8);
-            std::memcpy(&c, v + j, 8);
-            c |= a ^ b;
-            std::memcpy(v + j, &c, 8);
-        }
-        for (; j < keyLength_; ++j)
-            v[j] |= static_cast<std::uint8_t>(sample_[j] ^ key[j]);
+        noteDifferences(varying_, sample_, key);
     }
     maxRecord_ = std::max(maxRecord_, record);
+}
+
+void KeySorter::surveyed(std::string_view sample, std::span<const std::uint8_t> varying,
+                         std::uint32_t maxRecord)
+{
+    if (settled_ || sample.size() != keyLength_ || varying.size() != keyLength_)
+        return;
+    if (surveyed_++ == 0) {
+        sample_.assign(sample);
+        varying_.assign(varying.begin(), varying.end());
+    } else {
+        noteDifferences(varying_, sample_, sample);
+        for (std::size_t j = 0; j < keyLength_; ++j)
+            varying_[j] |= varying[j];
+    }
+    maxRecord_ = std::max(maxRecord_, maxRecord);
 }
 
 std::size_t KeySorter::bytesPerKey() const
@@ -312,21 +334,8 @@ Status KeySorter::add(std::string_view key, std::uint32_t record)
     if (at == 0) {
         differs_.assign(entrySize_, 0);
     } else {
-        // Eight bytes at a time: this runs for every key of a re-index.
-        const char *first = buffer_.data();
-        const char *entry = first + at;
-        std::uint8_t *d = differs_.data();
-        std::size_t j = 0;
-        for (; j + 8 <= entrySize_; j += 8) {
-            std::uint64_t a, b, c;
-            std::memcpy(&a, first + j, 8);
-            std::memcpy(&b, entry + j, 8);
-            std::memcpy(&c, d + j, 8);
-            c |= a ^ b;
-            std::memcpy(d + j, &c, 8);
-        }
-        for (; j < entrySize_; ++j)
-            d[j] |= static_cast<std::uint8_t>(first[j] ^ entry[j]);
+        noteDifferences(differs_, std::string_view(buffer_.data(), entrySize_),
+                        std::string_view(buffer_.data() + at, entrySize_));
     }
     ++count_;
     return Status::ok();
@@ -450,7 +459,7 @@ Status KeySorter::drain(const std::function<Status(std::string_view, std::uint32
 
 Status KeySorter::drainPacked(const std::function<Status(std::string_view, std::uint32_t)> &sink)
 {
-    std::string key = packing_->sample.substr(0, keyLength_);
+    std::string key = packing_->sample;
     const auto emit = [&](std::uint64_t value) {
         const std::uint32_t record = packing_->unpack(value, key.data());
         return sink(key, record);

@@ -40,6 +40,14 @@ public:
     // The optional first pass, before any add(): every pair add() will then get, in any order.
     // A pair add() gets that the survey did not cover may be refused.
     void survey(std::string_view key, std::uint32_t record);
+    // A survey made by the caller: every key differs from `sample` only in bits `varying` marks
+    // (per key byte), and no record is beyond `maxRecord`.
+    void surveyed(std::string_view sample, std::span<const std::uint8_t> varying,
+                  std::uint32_t maxRecord);
+    // Marks in `varying` the bits in which `other` differs from `sample` (both at least
+    // varying.size() bytes).
+    static void noteDifferences(std::span<std::uint8_t> varying, std::string_view sample,
+                                std::string_view other);
     // Bytes one pair takes in the buffer, sort space included (as the survey so far allows): how
     // a shared budget is split. Then setMemoryBudget(), before the first add().
     std::size_t bytesPerKey() const;

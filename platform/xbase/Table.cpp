@@ -274,30 +274,72 @@ Status scanRecords(Table::Impl &d,
 
 } // namespace
 
+KeySurvey::KeySurvey(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
+                     std::size_t onlyTag)
+    : d_(d), sorters_(sorters), onlyTag_(onlyTag)
+{
+    for (std::size_t tag = 1; tag <= d.keys.size(); ++tag)
+        if (surveys(tag) && d.keyFields[tag - 1].spans.empty())
+            inImages_ = false;
+}
+
+void KeySurvey::note(std::string_view image, std::uint32_t record)
+{
+    maxRecord_ = std::max(maxRecord_, record);
+    if (!inImages_) {
+        for (std::size_t tag = 1; tag <= d_.keys.size(); ++tag)
+            if (surveys(tag)) {
+                d_.keyOf(tag, image, record, key_);
+                sorters_[tag - 1]->survey(key_, record);
+            }
+    } else if (first_.empty()) {
+        first_.assign(image);
+        varying_.assign(image.size(), 0);
+    } else {
+        KeySorter::noteDifferences(varying_, first_, image.substr(0, first_.size()));
+    }
+}
+
+void KeySurvey::finish()
+{
+    if (!inImages_ || first_.empty())
+        return;
+    std::vector<std::uint8_t> keyVarying;
+    for (std::size_t tag = 1; tag <= d_.keys.size(); ++tag) {
+        if (!surveys(tag))
+            continue;
+        d_.keyOf(tag, first_, 1, key_);
+        keyVarying.clear();
+        for (const auto &[offset, width] : d_.keyFields[tag - 1].spans)
+            keyVarying.insert(keyVarying.end(), varying_.begin() + std::ptrdiff_t(offset),
+                              varying_.begin() + std::ptrdiff_t(offset + width));
+        sorters_[tag - 1]->surveyed(key_, keyVarying, maxRecord_);
+    }
+}
+
 Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
 {
-    std::string key;
-    const auto eachKey = [&](const auto &use) {
-        return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
-            for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
-                if (onlyTag && tag != onlyTag)
-                    continue;
-                keyOf(tag, image, r, key);
-                if (Status s = use(*sorters[tag - 1], r); !s)
-                    return s;
-            }
-            return Status::ok();
-        });
-    };
     // The survey costs a second read of the table, far less than sorting whole keys.
-    Status surveyed = eachKey([&](KeySorter &sorter, std::uint32_t r) {
-        sorter.survey(key, r);
+    KeySurvey survey(*this, sorters, onlyTag);
+    Status surveyed = scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
+        survey.note(image, r);
         return Status::ok();
     });
     if (!surveyed)
         return surveyed;
+    survey.finish();
     KeySorter::shareMemory(sorters);
-    return eachKey([&](KeySorter &sorter, std::uint32_t r) { return sorter.add(key, r); });
+    std::string key;
+    return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
+        for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
+            if (onlyTag && tag != onlyTag)
+                continue;
+            keyOf(tag, image, r, key);
+            if (Status s = sorters[tag - 1]->add(key, r); !s)
+                return s;
+        }
+        return Status::ok();
+    });
 }
 
 Status Table::Impl::readImage(std::uint32_t record, std::string &image)

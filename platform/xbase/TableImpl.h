@@ -99,10 +99,34 @@ struct Table::Impl {
     Status storeMemos(const Record &record, std::string &image);
     Result<std::uint32_t> memoBlock(std::string_view image, std::size_t field,
                                     std::uint32_t record) const;
-    // Reads every record once and feeds each tag's sorter (only tag `onlyTag` when not 0).
+    // Reads every record twice, surveying then feeding each tag's sorter (only tag `onlyTag`
+    // when not 0).
     Status sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag = 0);
     // Reads a record, refreshing the count first when it lies beyond it.
     Status readImage(std::uint32_t record, std::string &image);
+};
+
+// The survey of the keys the sorters of some tags (all, or only `onlyTag`) will get: every
+// record they come from handed to note(), then finish(). Keys that are only fields are surveyed
+// in the record images, once per record whatever the number of tags.
+class KeySurvey
+{
+public:
+    KeySurvey(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
+              std::size_t onlyTag = 0);
+    void note(std::string_view image, std::uint32_t record);
+    void finish();
+
+private:
+    bool surveys(std::size_t tag) const { return onlyTag_ == 0 || tag == onlyTag_; }
+
+    Table::Impl &d_;
+    std::vector<std::unique_ptr<KeySorter>> &sorters_;
+    std::size_t onlyTag_;
+    bool inImages_ = true;
+    std::string first_, key_;
+    std::vector<std::uint8_t> varying_;
+    std::uint32_t maxRecord_ = 0;
 };
 
 } // namespace xbase

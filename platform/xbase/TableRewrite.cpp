@@ -212,17 +212,14 @@ Status surveyLiveKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &s
     const std::uint32_t count = d.dbf.recordCount();
     if (count == 0 || sorters.empty())
         return Status::ok();
+    KeySurvey survey(d, sorters);
     std::uint32_t kept = 0;
-    std::string key;
-    return d.dbf.scan(1, count, [&](std::uint32_t, std::string_view rec) {
-        if (rec[0] == '*')
-            return;
-        ++kept;
-        for (std::size_t tag = 1; tag <= d.keys.size(); ++tag) {
-            d.keyOf(tag, rec, kept, key);
-            sorters[tag - 1]->survey(key, kept);
-        }
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t, std::string_view rec) {
+        if (rec[0] != '*')
+            survey.note(rec, ++kept);
     });
+    survey.finish();
+    return scanned;
 }
 
 // Copies the live records into `out` (header, records, end-of-file byte), their memos into

@@ -126,6 +126,11 @@ private slots:
         QVERIFY(!sorter.add("AB14", 3).isOk()); // a bit that never varied
         QVERIFY(!sorter.add("AB10", 3).isOk()); // a record beyond the largest surveyed
         QVERIFY(sorter.packed());
+        KeySorter longer(9); // checked a word at a time, the last word overlapping
+        longer.survey("A0000000X", 1);
+        longer.survey("A1000000X", 2);
+        QVERIFY(longer.add("A1000000X", 1).isOk());
+        QVERIFY(!longer.add("A0000000Y", 2).isOk());
     }
 };
 

@@ -392,6 +392,24 @@ private slots:
         XB_VERIFY_OK(users->checkIntegrity());
     }
 
+    void reindexAndPackWithAnExpressionKey()
+    {
+        Scratch dir;
+        auto users = makeUsers(dir, ShareMode::Exclusive);
+        QVERIFY(users);
+        XB_VERIFY_OK(users->addTag("lowname", "LOWER(USERNAME)+GROUP"));
+        XB_VERIFY_OK(users->setDeleted(2, true));
+        XB_VERIFY_OK(users->reindex());
+        XB_VERIFY_OK(users->checkIntegrity());
+        XB_VERIFY_OK(users->pack());
+        XB_VERIFY_OK(users->checkIntegrity());
+        Cursor c(*users);
+        c.setOrder(std::string_view("LOWNAME"));
+        XB_VERIFY_OK(c.seek("smithers"));
+        QVERIFY(c.found());
+        QCOMPARE(c.recordNumber(), 4u); // record 5 before the pack
+    }
+
     void failedReindexLeavesTheIndexInUse()
     {
         Scratch dir;

@@ -1,6 +1,7 @@
 #include "platform/xbase/KeySorter.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>

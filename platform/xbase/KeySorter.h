@@ -11,7 +11,6 @@
 
 #include "platform/xbase/Status.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <functional>

@@ -110,6 +110,7 @@ public:
         // The freed pages go back to the system, or they would stay resident under the sort's.
         malloc_trim(0);
     }
+    ~OldIndexClosed() { (void)reopen(Status::ok()); } // a path that forgot to say
     OldIndexClosed(const OldIndexClosed &) = delete;
     OldIndexClosed &operator=(const OldIndexClosed &) = delete;
     const std::vector<CdxTagInfo> &tags() const { return tags_; }

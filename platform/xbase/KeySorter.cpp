@@ -120,7 +120,7 @@ struct KeySorter::Packing {
         std::size_t at;
         unsigned width;
         std::array<std::uint8_t, 256> extract; // byte -> its varying bits
-        std::vector<std::uint8_t> deposit;     // varying bits -> the byte
+        std::array<std::uint8_t, 256> deposit; // varying bits -> the byte
     };
     std::vector<Position> positions;
     std::string sample;
@@ -139,7 +139,6 @@ struct KeySorter::Packing {
             if (m == 0)
                 continue;
             Position p{j, static_cast<unsigned>(std::popcount(m)), {}, {}};
-            p.deposit.resize(std::size_t(1) << p.width);
             for (unsigned byte = 0; byte < 256; ++byte) {
                 unsigned bits = 0, out = 0;
                 for (unsigned b = 0; b < 8; ++b)

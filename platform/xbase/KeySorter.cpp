@@ -290,6 +290,8 @@ void KeySorter::shareMemory(std::span<const std::unique_ptr<KeySorter>> sorters,
     for (const auto &sorter : sorters)
         if (sorter)
             perKeyTotal += sorter->bytesPerKey();
+    if (perKeyTotal == 0)
+        return;
     for (const auto &sorter : sorters)
         if (sorter)
             sorter->setMemoryBudget(total / perKeyTotal * sorter->bytesPerKey());

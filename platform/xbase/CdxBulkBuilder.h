@@ -5,6 +5,7 @@
 
 #include "platform/xbase/CdxPager.h"
 
+#include <array>
 #include <optional>
 
 namespace xbase::cdx
@@ -26,24 +27,35 @@ public:
     std::uint64_t count() const { return count_; }
 
 private:
+    // The leaf being filled is encoded as entries arrive: every leaf of the tree has the same
+    // layout (sized for maxRecno), so an entry's bytes are final once it is in.
+    struct Leaf {
+        PageCache::Page page{};
+        std::uint32_t offset = 0;
+        std::uint32_t left = kNoPage;
+        std::size_t entries = 0;
+        std::size_t keyEnd = kPageSize; // where the stored key bytes begin
+    };
     struct Level {
         Node node;
         std::uint32_t offset = 0;
-        std::size_t bytes = 0; // leaf bytes used so far (leaves only)
         std::uint64_t nodes = 0;
     };
+    Status startLeaf();
+    Status writeLeaf(std::uint32_t right, bool root, std::uint32_t at);
     Status push(std::size_t level, Entry entry);
     Status emit(std::size_t level, std::uint32_t right);
-    std::size_t leafCost(const Level &level, const Entry &entry) const;
 
     Pager &pager_;
     std::uint16_t keyLength_;
     std::uint32_t maxRecno_;
     LeafLayout layout_;
-    std::vector<Level> levels_;
-    std::vector<Entry> spare_;
+    PageCache::Page emptyLeaf_{}; // the header every leaf starts from
+    std::optional<Leaf> leaf_;
+    std::vector<Level> levels_; // above the leaves: levels_[0] holds the leaves' separators
+    std::array<char, kMaxKeyLength> last_{};
+    std::uint32_t lastRecno_ = 0;
     std::uint64_t count_ = 0;
-    Entry last_;
     bool finished_ = false;
 };
 

@@ -61,9 +61,9 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::open(File &file, std::size_t cachePa
     return open(std::make_unique<cdx::FilePageStore>(file), cachePages);
 }
 
-Result<std::unique_ptr<CdxIndex>> CdxIndex::create(File &file, std::size_t cachePages)
+Result<std::unique_ptr<CdxIndex>> CdxIndex::create(File &file, std::size_t cachePages, bool sync)
 {
-    return create(std::make_unique<cdx::FilePageStore>(file), cachePages);
+    return create(std::make_unique<cdx::FilePageStore>(file), cachePages, sync);
 }
 
 Result<std::unique_ptr<CdxIndex>> CdxIndex::open(std::unique_ptr<cdx::PageStore> store,
@@ -78,7 +78,7 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::open(std::unique_ptr<cdx::PageStore>
 }
 
 Result<std::unique_ptr<CdxIndex>> CdxIndex::create(std::unique_ptr<cdx::PageStore> store,
-                                                   std::size_t cachePages)
+                                                   std::size_t cachePages, bool sync)
 {
     Result<std::uint64_t> size = store->size();
     if (!size)
@@ -87,7 +87,7 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::create(std::unique_ptr<cdx::PageStor
         return Status::error(store->name() + ": will not write a new index over a file of " +
                              std::to_string(*size) + " bytes");
     std::unique_ptr<CdxIndex> index(new CdxIndex(std::move(store), cachePages));
-    if (Status s = index->writeEmptyIndex(); !s)
+    if (Status s = index->writeEmptyIndex(sync); !s)
         return s;
     if (Status s = index->loadDirectory(); !s)
         return s;
@@ -95,7 +95,7 @@ Result<std::unique_ptr<CdxIndex>> CdxIndex::create(std::unique_ptr<cdx::PageStor
 }
 
 // Directory header at 0, an empty directory root leaf at 1024.
-Status CdxIndex::writeEmptyIndex()
+Status CdxIndex::writeEmptyIndex(bool sync)
 {
     cdx::TreeHeader header;
     header.isDirectory = true;
@@ -113,8 +113,9 @@ Status CdxIndex::writeEmptyIndex()
         return s;
     if (Status s = store_->write(kDirectoryRoot, page); !s)
         return s;
-    if (Status s = store_->sync(); !s)
-        return s;
+    if (sync)
+        if (Status s = store_->sync(); !s)
+            return s;
     return pager_->load();
 }
 

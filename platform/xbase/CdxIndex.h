@@ -43,16 +43,17 @@ public:
     // Over an open engine File, which must outlive the index (and keeps its locks).
     static Result<std::unique_ptr<CdxIndex>>
     open(File &file, std::size_t cachePages = cdx::Pager::kDefaultCachePages);
-    // Writes a new, empty index (no tags) into an empty File, synced.
+    // Writes a new, empty index (no tags) into an empty File, synced unless `sync` is false (a
+    // file that a later commit syncs before anyone can open it).
     static Result<std::unique_ptr<CdxIndex>>
-    create(File &file, std::size_t cachePages = cdx::Pager::kDefaultCachePages);
+    create(File &file, std::size_t cachePages = cdx::Pager::kDefaultCachePages, bool sync = true);
     // Over any page store (an in-memory image for fuzzing and tests).
     static Result<std::unique_ptr<CdxIndex>>
     open(std::unique_ptr<cdx::PageStore> store,
          std::size_t cachePages = cdx::Pager::kDefaultCachePages);
     static Result<std::unique_ptr<CdxIndex>>
     create(std::unique_ptr<cdx::PageStore> store,
-           std::size_t cachePages = cdx::Pager::kDefaultCachePages);
+           std::size_t cachePages = cdx::Pager::kDefaultCachePages, bool sync = true);
 
     const std::string &fileName() const;
 
@@ -99,7 +100,7 @@ public:
 private:
     explicit CdxIndex(std::unique_ptr<cdx::PageStore> store, std::size_t cachePages);
     Status loadDirectory();
-    Status writeEmptyIndex();
+    Status writeEmptyIndex(bool sync);
 
     std::unique_ptr<cdx::PageStore> store_;
     std::unique_ptr<cdx::Pager> pager_;

@@ -215,9 +215,16 @@ Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t>
 Status Pager::writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
                               std::uint32_t minRecnoCapacity)
 {
+    PageCache::Page page;
+    encodeNode(node, keyLength, page, minRecnoCapacity);
+    return writePageDirect(offset, page);
+}
+
+Status Pager::writePageDirect(std::uint32_t offset, std::span<const std::uint8_t, kPageSize> page)
+{
     direct_.emplace_back();
     direct_.back().first = offset;
-    encodeNode(node, keyLength, direct_.back().second, minRecnoCapacity);
+    std::copy(page.begin(), page.end(), direct_.back().second.begin());
     pages_.forget(offset);
     dropNode(offset);
     changed_ = true;

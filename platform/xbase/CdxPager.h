@@ -71,6 +71,8 @@ public:
     // before anything is read and at the commit.
     Status writeNodeDirect(std::uint32_t offset, const Node &node, std::uint16_t keyLength,
                            std::uint32_t minRecnoCapacity);
+    // The same for a page already encoded.
+    Status writePageDirect(std::uint32_t offset, std::span<const std::uint8_t, kPageSize> page);
 
     Result<std::array<std::uint8_t, kHeaderSize>> readHeader(std::uint32_t offset);
     void putHeader(std::uint32_t offset, std::span<const std::uint8_t, kHeaderSize> bytes);

@@ -126,6 +126,32 @@ bool Expression::fixedLength() const
     return tree_->nodes[tree_->root].fixed;
 }
 
+namespace
+{
+
+bool collectFields(const ExprTree &tree, std::size_t node, std::vector<std::size_t> &out)
+{
+    const ExprNode &n = tree.nodes[node];
+    if (n.op == ExprOp::Field)
+        return n.type == ExprType::Character && (out.push_back(n.field), true);
+    if (n.op != ExprOp::Concat)
+        return false;
+    for (std::size_t arg : n.args)
+        if (!collectFields(tree, arg, out))
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::size_t> Expression::joinedFields() const
+{
+    std::vector<std::size_t> fields;
+    if (!collectFields(*tree_, tree_->root, fields))
+        fields.clear();
+    return fields;
+}
+
 bool Expression::isTrue(const ExprRecord &record) const
 {
     assert(type() == ExprType::Logical);

@@ -110,6 +110,10 @@ public:
     // Character results: the length of every value (fixedLength()) or the most a value can be.
     int length() const;
     bool fixedLength() const;
+    // When the value is character fields stored side by side in the key (one field, or fields
+    // joined with +), their schema indexes in order; otherwise empty. A key like that can be
+    // copied straight out of the record image.
+    std::vector<std::size_t> joinedFields() const;
 
     // Evaluation. Each asserts the matching type(). An Expression object holds the scratch space
     // its character values are built in, so one object serves one evaluation at a time; copies

@@ -7,6 +7,7 @@
 #include "platform/xbase/TableRewrite.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace xbase
 {
@@ -155,6 +156,7 @@ Status Table::Impl::refreshIndex()
 Status Table::Impl::compileKeys()
 {
     keys.clear();
+    keyFields.clear();
     if (!index)
         return Status::ok();
     for (const CdxTagInfo &tag : index->tags()) {
@@ -169,14 +171,39 @@ Status Table::Impl::compileKeys()
         if (!tag.forExpression.empty())
             return Status::error(indexPath + ": tag " + tag.name +
                                  " has a FOR condition, which this engine does not maintain");
-        keys.push_back(std::move(*key));
+        addKey(std::move(*key));
     }
     return Status::ok();
+}
+
+void Table::Impl::addKey(Expression key)
+{
+    KeyFields fields;
+    for (std::size_t field : key.joinedFields()) {
+        const FieldInfo &f = (*layout)[field];
+        fields.spans.emplace_back(static_cast<std::size_t>(f.offset),
+                                  static_cast<std::size_t>(f.width));
+        fields.imageBytes = std::max(fields.imageBytes, std::size_t(f.offset + f.width));
+    }
+    fields.length = static_cast<std::size_t>(key.length());
+    keyFields.push_back(std::move(fields));
+    keys.push_back(std::move(key));
 }
 
 void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record,
                         std::string &out)
 {
+    // Copied straight from the image when the key is only fields: no evaluation per record.
+    const KeyFields &fields = keyFields[tagNo - 1];
+    if (!fields.spans.empty() && fields.imageBytes <= image.size()) {
+        out.resize(fields.length);
+        char *to = out.data();
+        for (const auto &[offset, width] : fields.spans) {
+            std::memcpy(to, image.data() + offset, width);
+            to += width;
+        }
+        return;
+    }
     exprRecord->set(image, record);
     keys[tagNo - 1].key(*exprRecord, out);
 }
@@ -247,8 +274,61 @@ Status scanRecords(Table::Impl &d,
 
 } // namespace
 
+KeySurvey::KeySurvey(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
+                     std::size_t onlyTag)
+    : d_(d), sorters_(sorters), onlyTag_(onlyTag)
+{
+    for (std::size_t tag = 1; tag <= d.keys.size(); ++tag)
+        if (surveys(tag) && d.keyFields[tag - 1].spans.empty())
+            inImages_ = false;
+}
+
+void KeySurvey::note(std::string_view image, std::uint32_t record)
+{
+    maxRecord_ = std::max(maxRecord_, record);
+    if (!inImages_) {
+        for (std::size_t tag = 1; tag <= d_.keys.size(); ++tag)
+            if (surveys(tag)) {
+                d_.keyOf(tag, image, record, key_);
+                sorters_[tag - 1]->survey(key_, record);
+            }
+    } else if (first_.empty()) {
+        first_.assign(image);
+        varying_.assign(image.size(), 0);
+    } else {
+        KeySorter::noteDifferences(varying_, first_, image.substr(0, first_.size()));
+    }
+}
+
+void KeySurvey::finish()
+{
+    if (!inImages_ || first_.empty())
+        return;
+    std::vector<std::uint8_t> keyVarying;
+    for (std::size_t tag = 1; tag <= d_.keys.size(); ++tag) {
+        if (!surveys(tag))
+            continue;
+        d_.keyOf(tag, first_, 1, key_);
+        keyVarying.clear();
+        for (const auto &[offset, width] : d_.keyFields[tag - 1].spans)
+            keyVarying.insert(keyVarying.end(), varying_.begin() + std::ptrdiff_t(offset),
+                              varying_.begin() + std::ptrdiff_t(offset + width));
+        sorters_[tag - 1]->surveyed(key_, keyVarying, maxRecord_);
+    }
+}
+
 Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
 {
+    // The survey costs a second read of the table, far less than sorting whole keys.
+    KeySurvey survey(*this, sorters, onlyTag);
+    Status surveyed = scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
+        survey.note(image, r);
+        return Status::ok();
+    });
+    if (!surveyed)
+        return surveyed;
+    survey.finish();
+    KeySorter::shareMemory(sorters);
     std::string key;
     return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
         for (std::size_t tag = 1; tag <= keys.size(); ++tag) {
@@ -655,7 +735,7 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
         d.index->addTag(name, keyExpression, "", static_cast<std::uint16_t>(key->length()));
     if (!tagNo)
         return d.finishIndexChange(withFile(d.indexPath, tagNo.status()));
-    d.keys.push_back(std::move(*key));
+    d.addKey(std::move(*key));
     std::vector<std::unique_ptr<KeySorter>> sorters(d.keys.size());
     sorters[*tagNo - 1] = std::make_unique<KeySorter>(d.keys[*tagNo - 1].length());
     Status result = d.sortKeys(sorters, *tagNo);
@@ -664,8 +744,10 @@ Status Table::addTag(std::string_view name, std::string_view keyExpression)
             return sorters[*tagNo - 1]->drain(
                 [&](std::string_view k, std::uint32_t r) { return builder.add(k, r); });
         });
-    if (!result)
+    if (!result) {
         d.keys.pop_back();
+        d.keyFields.pop_back();
+    }
     if (result)
         result = d.commitIndex();
     else

@@ -41,6 +41,14 @@ struct Table::Impl {
     std::shared_ptr<const std::vector<FieldInfo>> layout;
     std::vector<ExprField> schema;
     std::vector<Expression> keys; // one per tag, tag n at n - 1
+    // Per tag, for a key that is only character fields side by side: where they lie in the record
+    // image, in key order (no fields for any other key).
+    struct KeyFields {
+        std::vector<std::pair<std::size_t, std::size_t>> spans; // offset, width
+        std::size_t imageBytes = 0;                             // the image must hold this many
+        std::size_t length = 0;                                 // of the key
+    };
+    std::vector<KeyFields> keyFields;
     std::unique_ptr<ExprRawRecord> exprRecord;
     bool deferredSync = false;
     bool readOnly = false;
@@ -81,6 +89,8 @@ struct Table::Impl {
     // Re-reads the index state another writer may have changed, recompiling the keys if so.
     Status refreshIndex();
     Status compileKeys();
+    // Appends the key of the next tag.
+    void addKey(Expression key);
     // The key of tag `tagNo` for a record image.
     void keyOf(std::size_t tagNo, std::string_view image, std::uint32_t record, std::string &out);
     Status checkImage(const Record &record) const;
@@ -89,10 +99,34 @@ struct Table::Impl {
     Status storeMemos(const Record &record, std::string &image);
     Result<std::uint32_t> memoBlock(std::string_view image, std::size_t field,
                                     std::uint32_t record) const;
-    // Reads every record once and feeds each tag's sorter (only tag `onlyTag` when not 0).
+    // Reads every record twice, surveying then feeding each tag's sorter (only tag `onlyTag`
+    // when not 0).
     Status sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag = 0);
     // Reads a record, refreshing the count first when it lies beyond it.
     Status readImage(std::uint32_t record, std::string &image);
+};
+
+// The survey of the keys the sorters of some tags (all, or only `onlyTag`) will get: every
+// record they come from handed to note(), then finish(). Keys that are only fields are surveyed
+// in the record images, once per record whatever the number of tags.
+class KeySurvey
+{
+public:
+    KeySurvey(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
+              std::size_t onlyTag = 0);
+    void note(std::string_view image, std::uint32_t record);
+    void finish();
+
+private:
+    bool surveys(std::size_t tag) const { return onlyTag_ == 0 || tag == onlyTag_; }
+
+    Table::Impl &d_;
+    std::vector<std::unique_ptr<KeySorter>> &sorters_;
+    std::size_t onlyTag_;
+    bool inImages_ = true;
+    std::string first_, key_;
+    std::vector<std::uint8_t> varying_;
+    std::uint32_t maxRecord_ = 0;
 };
 
 } // namespace xbase

@@ -16,6 +16,7 @@
 #include "platform/xbase/TableImpl.h"
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace xbase
 {
@@ -48,7 +49,8 @@ struct NewIndex {
 };
 
 // A new index file at `path` with the table's tags, each filled from its sorter, synced.
-Result<NewIndex> writeIndex(Table::Impl &d, const std::string &path, std::uint32_t maxRecno,
+Result<NewIndex> writeIndex(const std::vector<CdxTagInfo> &tags, const std::string &path,
+                            std::uint32_t maxRecno,
                             std::vector<std::unique_ptr<KeySorter>> &sorters)
 {
     auto file = File::create(path, true);
@@ -58,11 +60,11 @@ Result<NewIndex> writeIndex(Table::Impl &d, const std::string &path, std::uint32
         return s;
     NewIndex out;
     out.file = std::make_unique<File>(std::move(*file));
-    auto index = CdxIndex::create(*out.file);
+    // Synced once, whole, by the commit below: nothing opens it before its rename.
+    auto index = CdxIndex::create(*out.file, cdx::Pager::kDefaultCachePages, false);
     if (!index)
         return withFile(path, index.status());
     out.index = std::move(*index);
-    const std::vector<CdxTagInfo> tags = d.index->tags();
     for (std::size_t i = 0; i < tags.size(); ++i) {
         const CdxTagInfo &tag = tags[i];
         auto tagNo =
@@ -82,22 +84,52 @@ Result<NewIndex> writeIndex(Table::Impl &d, const std::string &path, std::uint32
     return out;
 }
 
-// One sorter per tag; the tags share one memory budget, in proportion to the room their keys
-// take.
+// One sorter per tag; their memory is shared out once the keys are surveyed.
 std::vector<std::unique_ptr<KeySorter>> sortersFor(const Table::Impl &d)
 {
-    std::size_t perKeyTotal = 0;
-    for (const Expression &key : d.keys)
-        perKeyTotal += KeySorter::bytesPerKey(static_cast<std::size_t>(key.length()));
     std::vector<std::unique_ptr<KeySorter>> sorters;
-    for (const Expression &key : d.keys) {
-        const std::size_t length = static_cast<std::size_t>(key.length());
-        sorters.push_back(
-            std::make_unique<KeySorter>(length, KeySorter::kDefaultMemoryBudget / perKeyTotal *
-                                                    KeySorter::bytesPerKey(length)));
-    }
+    for (const Expression &key : d.keys)
+        sorters.push_back(std::make_unique<KeySorter>(static_cast<std::size_t>(key.length())));
     return sorters;
 }
+
+// The old index is closed while the new one is built (it is replaced anyway), so that its page
+// and node caches never add to the sort's memory; its file stays open, and locked, until the new
+// one takes its name. A rewrite that fails opens it again.
+class OldIndexClosed
+{
+public:
+    explicit OldIndexClosed(Table::Impl &d) : d_(d)
+    {
+        if (!d.index)
+            return;
+        tags_ = d.index->tags();
+        d.index.reset();
+        d.indexStore = nullptr;
+        closed_ = true;
+        // The freed pages go back to the system, or they would stay resident under the sort's.
+        malloc_trim(0);
+    }
+    ~OldIndexClosed() { (void)reopen(Status::ok()); } // a path that forgot to say
+    OldIndexClosed(const OldIndexClosed &) = delete;
+    OldIndexClosed &operator=(const OldIndexClosed &) = delete;
+    const std::vector<CdxTagInfo> &tags() const { return tags_; }
+    // After a failure: the old index back in use; `failure` unless that fails too.
+    Status reopen(Status failure)
+    {
+        if (!closed_ || d_.index)
+            return failure;
+        closed_ = false;
+        Status s = d_.attachIndex(std::move(d_.indexFile));
+        return s ? failure : s.prefixed(failure.message() + "; then ");
+    }
+    void replaced() { closed_ = false; }
+
+private:
+    Table::Impl &d_;
+    std::vector<CdxTagInfo> tags_;
+    bool closed_ = false;
+};
 
 // The new index replaces the old one under the old one's name.
 Status installIndex(Table::Impl &d, NewIndex &built)
@@ -156,14 +188,16 @@ Status Table::reindex()
     if (!d.index)
         return Status::ok();
     auto sorters = sortersFor(d);
+    OldIndexClosed old(d);
     if (Status s = d.sortKeys(sorters); !s)
-        return s;
+        return old.reopen(s);
     const std::string path = newIndexPath(d.path);
-    auto built = writeIndex(d, path, d.dbf.recordCount(), sorters);
+    auto built = writeIndex(old.tags(), path, d.dbf.recordCount(), sorters);
     if (!built) {
         removeFile(path);
-        return built.status();
+        return old.reopen(built.status());
     }
+    old.replaced();
     if (Status s = installIndex(d, *built); !s)
         return s;
     return File::syncDirectoryOf(d.path);
@@ -171,6 +205,23 @@ Status Table::reindex()
 
 namespace
 {
+
+// The keys the live records will have once packed (numbered as copyLiveRecords() numbers them),
+// surveyed.
+Status surveyLiveKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters)
+{
+    const std::uint32_t count = d.dbf.recordCount();
+    if (count == 0 || sorters.empty())
+        return Status::ok();
+    KeySurvey survey(d, sorters);
+    std::uint32_t kept = 0;
+    Status scanned = d.dbf.scan(1, count, [&](std::uint32_t, std::string_view rec) {
+        if (rec[0] != '*')
+            survey.note(rec, ++kept);
+    });
+    survey.finish();
+    return scanned;
+}
 
 // Copies the live records into `out` (header, records, end-of-file byte), their memos into
 // `memo`, and their keys into the sorters. Returns the number kept.
@@ -259,11 +310,13 @@ Status Table::pack()
     auto dbfFile = File::create(files.dbf, true);
     if (!dbfFile)
         return dbfFile.status();
+    const bool indexed = d.index != nullptr;
+    OldIndexClosed old(d);
     const auto abandon = [&](Status s) {
         removeFile(files.memo);
         removeFile(files.index);
         removeFile(files.dbf);
-        return s;
+        return old.reopen(s);
     };
     if (Status s = dbfFile->lockOpenMode(File::LockMode::Exclusive); !s)
         return abandon(s);
@@ -278,6 +331,9 @@ Status Table::pack()
         memo->beginBulkWrite();
     }
     auto sorters = sortersFor(d);
+    if (Status s = surveyLiveKeys(d, sorters); !s)
+        return abandon(s);
+    KeySorter::shareMemory(sorters);
     auto kept = copyLiveRecords(d, *dbfFile, memo ? &*memo : nullptr, sorters);
     if (!kept)
         return abandon(kept.status());
@@ -285,8 +341,8 @@ Status Table::pack()
         if (Status s = memo->sync(); !s)
             return abandon(s);
     std::optional<NewIndex> index;
-    if (d.index) {
-        auto built = writeIndex(d, files.index, *kept, sorters);
+    if (indexed) {
+        auto built = writeIndex(old.tags(), files.index, *kept, sorters);
         if (!built)
             return abandon(built.status());
         index = std::move(*built);
@@ -296,6 +352,7 @@ Status Table::pack()
 
     if (Status s = dbfFile->renameTo(d.path); !s)
         return abandon(s);
+    old.replaced();
     // Committed: from here on the next open finishes what a failure leaves.
     auto table = DbfTable::adopt(std::move(*dbfFile), true);
     if (!table)

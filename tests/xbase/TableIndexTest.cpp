@@ -373,6 +373,66 @@ private slots:
         QVERIFY(!QFile::exists(QString::fromStdString(dir.path("plain.cdx"))));
     }
 
+    void reindexAndPackOfAnEmptyTable()
+    {
+        Scratch dir;
+        auto users = makeUsers(dir, ShareMode::Exclusive);
+        QVERIFY(users);
+        for (std::uint32_t r = 1; r <= users->recordCount(); ++r)
+            XB_VERIFY_OK(users->setDeleted(r, true));
+        XB_VERIFY_OK(users->pack());
+        QCOMPARE(users->recordCount(), 0u);
+        XB_VERIFY_OK(users->reindex());
+        XB_VERIFY_OK(users->checkIntegrity());
+        XB_VERIFY_OK(appendTexts(*users, {"ZIMMER", "BEEPCO", "G1", "1009"}));
+        Cursor c(*users);
+        c.setOrder(1);
+        XB_VERIFY_OK(c.seek("ZIMMER"));
+        QVERIFY(c.found());
+        XB_VERIFY_OK(users->checkIntegrity());
+    }
+
+    void reindexAndPackWithAnExpressionKey()
+    {
+        Scratch dir;
+        auto users = makeUsers(dir, ShareMode::Exclusive);
+        QVERIFY(users);
+        XB_VERIFY_OK(users->addTag("lowname", "LOWER(USERNAME)+GROUP"));
+        XB_VERIFY_OK(users->setDeleted(2, true));
+        XB_VERIFY_OK(users->reindex());
+        XB_VERIFY_OK(users->checkIntegrity());
+        XB_VERIFY_OK(users->pack());
+        XB_VERIFY_OK(users->checkIntegrity());
+        Cursor c(*users);
+        c.setOrder(std::string_view("LOWNAME"));
+        XB_VERIFY_OK(c.seek("smithers"));
+        QVERIFY(c.found());
+        QCOMPARE(c.recordNumber(), 4u); // record 5 before the pack
+    }
+
+    void failedReindexLeavesTheIndexInUse()
+    {
+        Scratch dir;
+        auto users = makeUsers(dir, ShareMode::Exclusive);
+        QVERIFY(users);
+        const std::size_t headerLength = 32 * 4 + 34, recordLength = 85;
+        const std::string flag = dir.path("busers.dbf");
+        patchFile(flag, headerLength + 2 * recordLength, "X"); // record 3: no deletion flag
+        const Status refused = users->reindex();
+        QVERIFY(!refused.isOk());
+        QVERIFY2(refused.message().find("record 3") != std::string::npos,
+                 refused.message().c_str());
+        patchFile(flag, headerLength + 2 * recordLength, " ");
+        // Still the old index, kept up to date by the next change.
+        XB_VERIFY_OK(appendTexts(*users, {"ZIMMER", "BEEPCO", "G1", "1009"}));
+        Cursor c(*users);
+        c.setOrder(1);
+        XB_VERIFY_OK(c.seek("ZIMMER"));
+        QVERIFY(c.found());
+        QCOMPARE(c.recordNumber(), 8u);
+        XB_VERIFY_OK(users->checkIntegrity());
+    }
+
     void reindexAfterKeysChangedBehindTheIndex()
     {
         Scratch dir;

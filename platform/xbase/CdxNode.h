@@ -94,6 +94,8 @@ public:
     bool next();
     std::string_view key() const { return {key_, keyLength_}; }
     std::uint32_t recno() const { return recno_; }
+    // Page offset of the current entry's stored key bytes.
+    std::size_t keyOffset() const { return keyEnd_; }
 
 private:
     const std::uint8_t *page_ = nullptr;
@@ -103,6 +105,20 @@ private:
     bool root_ = false;
     char key_[kMaxKeyLength] = {};
 };
+
+// Inserting into a leaf page in place: the common change, which then moves only the entries
+// from the insert position on instead of decoding and encoding the whole leaf.
+enum class LeafInsert {
+    Inserted,
+    Duplicate, // (key, record) is in the leaf already
+    NotInPlace // no room, a record number too wide for the layout, or the new entry would be
+               // the leaf's last (its parent's entry changes): the caller rewrites the leaf
+};
+// `key` is exactly `keyLength` bytes. Fails as decodeNode() does when the page is not a sound
+// leaf; the page is unchanged unless the result is Inserted.
+Result<LeafInsert> insertIntoLeaf(std::span<std::uint8_t, kPageSize> page, std::uint16_t keyLength,
+                                  std::string_view key, std::uint32_t recno,
+                                  std::string_view fileName, std::uint32_t pageOffset);
 
 // Encodes a node that fits (a bug otherwise: callers split first). Leaves are laid out for
 // record numbers up to max(their largest record number, minRecnoCapacity).

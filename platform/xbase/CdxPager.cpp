@@ -192,6 +192,25 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     ++generation_;
 }
 
+Result<LeafInsert> Pager::insertInLeaf(std::uint32_t offset, std::uint16_t keyLength,
+                                       std::string_view key, std::uint32_t recno)
+{
+    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
+        return s;
+    Result<const PageCache::Page *> page = readPage(offset);
+    if (!page)
+        return page.status();
+    PageCache::Page changed = **page;
+    Result<LeafInsert> done = insertIntoLeaf(changed, keyLength, key, recno, fileName(), offset);
+    if (!done || *done != LeafInsert::Inserted)
+        return done;
+    pages_.write(offset, changed);
+    dropNode(offset);
+    changed_ = true;
+    ++generation_;
+    return done;
+}
+
 Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,
                               std::optional<std::uint32_t> right)
 {

@@ -62,6 +62,9 @@ public:
     std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                  std::uint32_t minRecnoCapacity = 0);
+    // Inserts into the leaf at `offset` in its page (see insertIntoLeaf()).
+    Result<LeafInsert> insertInLeaf(std::uint32_t offset, std::uint16_t keyLength,
+                                    std::string_view key, std::uint32_t recno);
     // Changes the sibling links of the node at `offset` in its page, leaving the rest of the
     // page as it is (the neighbour of a split or a merge: no need to decode and re-encode it).
     Status setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,

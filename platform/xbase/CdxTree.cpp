@@ -128,6 +128,12 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, Leaf
                 offset = getBe32(entryAt(index) + k + 4);
                 continue;
             }
+            if (leafAccess == LeafAccess::Offset && attributes <= 3 && (attributes & 2) != 0) {
+                if ((attributes & 1) != (depth == 0 ? 1 : 0))
+                    return wrongRoot(offset, depth);
+                path.push_back({offset, nullptr, 0});
+                return Status::ok();
+            }
             if (leafAccess == LeafAccess::InPage && (attributes & 2) != 0) {
                 Result<LeafReader> reader =
                     LeafReader::open(**page, keyLength_, pager_.fileName(), offset);
@@ -464,9 +470,23 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::ForChange);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::Offset);
     if (!padded)
         return padded.status();
+    if (!pastEnd) {
+        // Most inserts land inside a leaf with room: nothing above it changes.
+        Result<LeafInsert> inPlace =
+            pager_.insertInLeaf(path.back().offset, keyLength_, *padded, recno);
+        if (!inPlace)
+            return inPlace.status();
+        if (*inPlace == LeafInsert::Duplicate)
+            return duplicate(recno);
+        if (*inPlace == LeafInsert::Inserted)
+            return Status::ok();
+    }
+    if (Result<std::string> again = locate(*padded, recno, path, pastEnd, LeafAccess::ForChange);
+        !again)
+        return again.status();
     Step &leaf = path.back();
     const bool atRightEnd = leaf.node->right == kNoPage;
     const std::optional<std::size_t> keyBytes = leaf.node->storedKeyBytes;
@@ -474,8 +494,7 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
     std::size_t at = pastEnd ? content.size() : leaf.index;
     Entry entry{std::move(padded).value(), recno, 0};
     if (at < content.size() && sameEntry(content[at], entry))
-        return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
-                             " is already in the tag under the same key");
+        return duplicate(recno);
     const bool appendAtEnd = at == content.size() && atRightEnd;
     // The leaf's new size from its old one: the new key's bytes, and its successor's bytes
     // now compressed against it instead of against its old predecessor.
@@ -494,6 +513,12 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
     }
     content.insert(content.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
     return rewrite(path, std::move(content), appendAtEnd, leafSize);
+}
+
+Status Tree::duplicate(std::uint32_t recno) const
+{
+    return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
+                         " is already in the tag under the same key");
 }
 
 Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)

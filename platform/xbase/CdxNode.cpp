@@ -21,10 +21,15 @@ std::uint64_t lowMask(unsigned bits)
     return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
 }
 
-// A leaf entry's bit-packed fields, little-endian over `bytes` bytes.
-std::uint64_t entryBits(const std::uint8_t *q, unsigned bytes)
+// A leaf entry's bit-packed fields, little-endian over `bytes` bytes (1 to 8) at `q`, which lies
+// in a page starting at `page`. One 8-byte load where the page has the bytes.
+std::uint64_t entryBits(const std::uint8_t *page, const std::uint8_t *q, unsigned bytes)
 {
     std::uint64_t v = 0;
+    if (std::endian::native == std::endian::little && q + 8 <= page + kPageSize) {
+        std::memcpy(&v, q, 8);
+        return bytes >= 8 ? v : v & ((std::uint64_t(1) << (8 * bytes)) - 1);
+    }
     for (unsigned j = 0; j < bytes; ++j)
         v |= std::uint64_t(q[j]) << (8 * j);
     return v;
@@ -221,7 +226,7 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
     bool ours = true;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t *q = p + kLeafHeader + i * bytes;
-        const std::uint64_t v = entryBits(q, bytes);
+        const std::uint64_t v = entryBits(p, q, bytes);
         Entry &e = node.entries[i];
         e.recno = static_cast<std::uint32_t>(v & recnoMask);
         std::size_t d = (v >> recnoBits) & dupMask;
@@ -262,7 +267,7 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
 
 Result<LeafReader> LeafReader::open(std::span<const std::uint8_t, kPageSize> page,
                                     std::uint16_t keyLength, std::string_view fileName,
-                                    std::uint32_t pageOffset)
+                                    std::uint32_t pageOffset, bool knownSound)
 {
     const std::uint8_t *p = page.data();
     const std::uint16_t attributes = getLe16(p);
@@ -286,6 +291,8 @@ Result<LeafReader> LeafReader::open(std::span<const std::uint8_t, kPageSize> pag
     r.dupBits_ = p[21];
     const unsigned trailBits = p[22];
     r.bytes_ = p[23];
+    if (knownSound)
+        return r;
     const std::size_t freeField = getLe16(p + 12);
     // Every check of decodeNode(), in one pass over the entry table.
     bool sound = r.bytes_ != 0 && r.bytes_ <= 8 &&
@@ -297,7 +304,7 @@ Result<LeafReader> LeafReader::open(std::span<const std::uint8_t, kPageSize> pag
     const std::size_t tableEnd = kLeafHeader + r.count_ * r.bytes_;
     for (std::size_t i = 0; sound && i < r.count_; ++i) {
         const std::uint8_t *q = p + kLeafHeader + i * r.bytes_;
-        const std::uint64_t v = entryBits(q, r.bytes_);
+        const std::uint64_t v = entryBits(p, q, r.bytes_);
         const std::size_t d = i == 0 ? 0 : (v >> r.recnoBits_) & r.dupMask_;
         const std::size_t t = (v >> (r.recnoBits_ + r.dupBits_)) & r.trailMask_;
         sound = d + t <= keyLength && keyEnd >= tableEnd + (keyLength - d - t);
@@ -318,24 +325,33 @@ bool LeafReader::next()
     if (index_ >= count_)
         return false;
     const std::uint8_t *q = page_ + kLeafHeader + index_ * bytes_;
-    const std::uint64_t v = entryBits(q, bytes_);
+    const std::uint64_t v = entryBits(page_, q, bytes_);
     recno_ = static_cast<std::uint32_t>(v & recnoMask_);
     const std::size_t d = index_ == 0 ? 0 : (v >> recnoBits_) & dupMask_;
     const std::size_t t = (v >> (recnoBits_ + dupBits_)) & trailMask_;
     const std::size_t stored = keyLength_ - d - t;
     keyEnd_ -= stored;
-    // The first d bytes are the previous key's, already in place.
-    std::memcpy(key_ + d, page_ + keyEnd_, stored);
-    std::memset(key_ + d + stored, ' ', t);
+    shared_ = d;
+    // The first d bytes are the previous key's, already in place. Most keys store a few bytes
+    // and have few trailing blanks: copied here rather than through library calls.
+    if (stored <= 16) {
+        for (std::size_t i = 0; i < stored; ++i)
+            key_[d + i] = static_cast<char>(page_[keyEnd_ + i]);
+    } else {
+        std::memcpy(key_ + d, page_ + keyEnd_, stored);
+    }
+    if (t > 0)
+        std::memset(key_ + d + stored, ' ', t);
     ++index_;
     return true;
 }
 
 Result<LeafInsert> insertIntoLeaf(std::span<std::uint8_t, kPageSize> page, std::uint16_t keyLength,
                                   std::string_view key, std::uint32_t recno,
-                                  std::string_view fileName, std::uint32_t pageOffset)
+                                  std::string_view fileName, std::uint32_t pageOffset,
+                                  bool knownSound)
 {
-    Result<LeafReader> reader = LeafReader::open(page, keyLength, fileName, pageOffset);
+    Result<LeafReader> reader = LeafReader::open(page, keyLength, fileName, pageOffset, knownSound);
     if (!reader)
         return reader.status();
     assert(key.size() == keyLength);
@@ -369,7 +385,7 @@ Result<LeafInsert> insertIntoLeaf(std::span<std::uint8_t, kPageSize> page, std::
     // The entry after the slot is now compressed against the new key, which shares at least as
     // much with it as its old predecessor did (keys are in order): it loses leading bytes.
     std::uint8_t *const nextBits = p + kLeafHeader + at * bytes;
-    const std::uint64_t next = entryBits(nextBits, bytes);
+    const std::uint64_t next = entryBits(p, nextBits, bytes);
     const std::size_t nextTrail = (next >> (recnoBits + dupBits)) & trailMask;
     const std::size_t nextShared = at == 0 ? 0 : (next >> recnoBits) & dupMask;
     const std::size_t nextStart = reader->keyOffset();

@@ -192,6 +192,18 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     ++generation_;
 }
 
+Result<LeafReader> Pager::leafReader(std::uint32_t offset, std::uint16_t keyLength)
+{
+    Result<const PageCache::Page *> read = page(offset);
+    if (!read)
+        return read.status();
+    const bool sound = pages_.knownSoundLeaf(offset, keyLength);
+    Result<LeafReader> reader = LeafReader::open(**read, keyLength, fileName(), offset, sound);
+    if (reader && !sound)
+        pages_.noteSoundLeaf(offset, keyLength);
+    return reader;
+}
+
 Result<LeafInsert> Pager::insertInLeaf(std::uint32_t offset, std::uint16_t keyLength,
                                        std::string_view key, std::uint32_t recno)
 {
@@ -201,10 +213,15 @@ Result<LeafInsert> Pager::insertInLeaf(std::uint32_t offset, std::uint16_t keyLe
     if (!page)
         return page.status();
     PageCache::Page changed = **page;
-    Result<LeafInsert> done = insertIntoLeaf(changed, keyLength, key, recno, fileName(), offset);
+    const bool sound = pages_.knownSoundLeaf(offset, keyLength);
+    Result<LeafInsert> done =
+        insertIntoLeaf(changed, keyLength, key, recno, fileName(), offset, sound);
+    if (done && !sound)
+        pages_.noteSoundLeaf(offset, keyLength);
     if (!done || *done != LeafInsert::Inserted)
         return done;
     pages_.write(offset, changed);
+    pages_.noteSoundLeaf(offset, keyLength);
     dropNode(offset);
     changed_ = true;
     ++generation_;

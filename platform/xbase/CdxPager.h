@@ -62,6 +62,9 @@ public:
     std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                  std::uint32_t minRecnoCapacity = 0);
+    // The leaf page at `offset` read in place (valid until the next call into the pager); its
+    // soundness is checked once while it stays cached and unchanged.
+    Result<LeafReader> leafReader(std::uint32_t offset, std::uint16_t keyLength);
     // Inserts into the leaf at `offset` in its page (see insertIntoLeaf()).
     Result<LeafInsert> insertInLeaf(std::uint32_t offset, std::uint16_t keyLength,
                                     std::string_view key, std::uint32_t recno);

@@ -72,6 +72,49 @@ Entry separatorOf(const std::vector<Entry> &chunk, std::uint32_t page)
     return e;
 }
 
+// Tells the keys whose first wanted.size() bytes are below `wanted` (a seek's search text).
+struct PrefixBelow {
+    std::string_view wanted;
+    bool operator()(std::string_view key, std::uint32_t) const
+    {
+        return compareKeys(key.substr(0, wanted.size()), wanted) < 0;
+    }
+};
+
+// Steps `reader` to the first entry `before` does not tell; the count of entries passed.
+template <typename Before> std::size_t scanLeaf(LeafReader &reader, const Before &before)
+{
+    std::size_t passed = 0;
+    while (reader.next() && before(reader.key(), reader.recno()))
+        ++passed;
+    return passed;
+}
+
+// The same for a seek, comparing each key only from where it may differ from the search text:
+// a key that shares more with the one before than that one shared with the search text is
+// below it as well.
+std::size_t scanLeaf(LeafReader &reader, const PrefixBelow &below)
+{
+    const std::string_view wanted = below.wanted;
+    std::size_t passed = 0;
+    std::size_t differs = 0; // where the last key passed differs from the search text
+    while (reader.next()) {
+        const std::size_t shared = reader.shared();
+        if (passed == 0 || shared <= differs) {
+            const std::string_view key = reader.key();
+            std::size_t i = passed == 0 ? 0 : shared;
+            while (i < wanted.size() && key[i] == wanted[i])
+                ++i;
+            if (i == wanted.size() ||
+                static_cast<unsigned char>(key[i]) > static_cast<unsigned char>(wanted[i]))
+                break;
+            differs = i;
+        }
+        ++passed;
+    }
+    return passed;
+}
+
 } // namespace
 
 Result<std::string> Tree::fitKey(std::string_view key) const
@@ -91,6 +134,7 @@ template <typename Before>
 Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, LeafAccess leafAccess)
 {
     path.clear();
+    path.reserve(8); // deeper than any real tree: one allocation per descent
     pastEnd = false;
     std::uint32_t offset = root_;
     const std::size_t k = keyLength_;
@@ -135,16 +179,14 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, Leaf
                 return Status::ok();
             }
             if (leafAccess == LeafAccess::InPage && (attributes & 2) != 0) {
-                Result<LeafReader> reader =
-                    LeafReader::open(**page, keyLength_, pager_.fileName(), offset);
+                Result<LeafReader> reader = pager_.leafReader(offset, keyLength_);
                 if (!reader)
                     return reader.status();
                 if (reader->root() != (depth == 0))
                     return wrongRoot(offset, depth);
                 Step step{offset, nullptr, 0};
                 step.count = reader->count();
-                while (reader->next() && before(reader->key(), reader->recno()))
-                    ++step.index;
+                step.index = scanLeaf(*reader, before);
                 if (step.index < step.count) {
                     step.key = reader->key();
                     step.recno = reader->recno();
@@ -438,20 +480,14 @@ Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
     const std::string_view wanted = key.substr(0, std::min<std::size_t>(key.size(), keyLength_));
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend(
-            [&](std::string_view k, std::uint32_t) {
-                return compareKeys(k.substr(0, wanted.size()), wanted) < 0;
-            },
-            path, pastEnd, LeafAccess::InPage);
-        !s)
+    if (Status s = descend(PrefixBelow{wanted}, path, pastEnd, LeafAccess::InPage); !s)
         return s;
-    Cursor found = cursor;
-    Result<bool> placed = settle(path, pastEnd, found);
+    // settle() moves the cursor only when it finds an entry.
+    Result<bool> placed = settle(path, pastEnd, cursor);
     if (!placed)
         return placed.status();
     if (!*placed)
         return SeekOutcome::PastEnd;
-    cursor = std::move(found);
     return std::string_view(cursor.key).substr(0, wanted.size()) == wanted ? SeekOutcome::Found
                                                                            : SeekOutcome::After;
 }

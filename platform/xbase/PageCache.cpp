@@ -89,12 +89,25 @@ void PageCache::write(std::uint32_t offset, std::span<const std::uint8_t, 512> b
         found = map_.emplace(offset, std::make_unique<Slot>()).first;
     Slot &slot = *found->second;
     std::memcpy(slot.bytes.data(), bytes.data(), bytes.size());
+    slot.soundLeafKeyLength = 0;
     if (cachedClean)
         lru_.erase(slot.lru);
     if (!slot.dirty) {
         slot.dirty = true;
         ++dirtyCount_;
     }
+}
+
+bool PageCache::knownSoundLeaf(std::uint32_t offset, std::uint16_t keyLength) const
+{
+    const auto found = map_.find(offset);
+    return found != map_.end() && keyLength != 0 && found->second->soundLeafKeyLength == keyLength;
+}
+
+void PageCache::noteSoundLeaf(std::uint32_t offset, std::uint16_t keyLength)
+{
+    if (auto found = map_.find(offset); found != map_.end())
+        found->second->soundLeafKeyLength = keyLength;
 }
 
 void PageCache::forget(std::uint32_t offset)

@@ -207,12 +207,10 @@ Result<LeafReader> Pager::leafReader(std::uint32_t offset, std::uint16_t keyLeng
 Result<LeafInsert> Pager::insertInLeaf(std::uint32_t offset, std::uint16_t keyLength,
                                        std::string_view key, std::uint32_t recno)
 {
-    if (Status s = checkNodeOffset(offset, "a node pointer"); !s)
-        return s;
-    Result<const PageCache::Page *> page = readPage(offset);
-    if (!page)
-        return page.status();
-    PageCache::Page changed = **page;
+    Result<const PageCache::Page *> read = page(offset);
+    if (!read)
+        return read.status();
+    PageCache::Page changed = **read;
     const bool sound = pages_.knownSoundLeaf(offset, keyLength);
     Result<LeafInsert> done =
         insertIntoLeaf(changed, keyLength, key, recno, fileName(), offset, sound);

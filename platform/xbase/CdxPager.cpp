@@ -11,9 +11,10 @@ namespace xbase::cdx
 namespace
 {
 
-// Decoded nodes are several times the size of their pages, and descents decode only leaves
-// (interior pages are searched as they are): a few leaves per tag are plenty.
-constexpr std::size_t kPagesPerNode = 16;
+// Decoded nodes are several times the size of their pages, and neither descents nor inserts
+// that fit their leaf decode anything (pages are searched and changed as they are): a few
+// leaves per tag are plenty.
+constexpr std::size_t kPagesPerNode = 32;
 
 // Pages a bulk build hands over before they are written.
 constexpr std::size_t kDirectBatch = 64;

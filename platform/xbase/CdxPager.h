@@ -23,8 +23,9 @@ namespace xbase::cdx
 class Pager
 {
 public:
-    // About a megabyte of pages, whatever the size of the file.
-    static constexpr std::size_t kDefaultCachePages = 2048;
+    // About two megabytes of pages, whatever the size of the file (every page of both tags of a
+    // hundred-thousand-record table).
+    static constexpr std::size_t kDefaultCachePages = 4096;
 
     Pager(PageStore &store, std::size_t cachePages = kDefaultCachePages);
 

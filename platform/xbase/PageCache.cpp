@@ -45,13 +45,11 @@ PageCache::PageCache(PageStore &store, std::size_t capacityPages)
 {
 }
 
-void PageCache::touch(Slot &slot, std::uint32_t offset)
+void PageCache::touch(Slot &slot)
 {
     if (slot.dirty)
-        return; // dirty pages are not in the eviction order
-    lru_.erase(slot.lru);
-    lru_.push_front(offset);
-    slot.lru = lru_.begin();
+        return;                                // dirty pages are not in the eviction order
+    lru_.splice(lru_.begin(), lru_, slot.lru); // moved, not freed and allocated again
 }
 
 void PageCache::evictClean()
@@ -67,7 +65,7 @@ void PageCache::evictClean()
 Result<const PageCache::Page *> PageCache::read(std::uint32_t offset)
 {
     if (auto found = map_.find(offset); found != map_.end()) {
-        touch(*found->second, offset);
+        touch(*found->second);
         return &found->second->bytes;
     }
     auto slot = std::make_unique<Slot>();

@@ -112,7 +112,7 @@ private:
         std::uint16_t soundLeafKeyLength = 0;   // see knownSoundLeaf(); 0 when not known
         std::list<std::uint32_t>::iterator lru; // clean pages only
     };
-    void touch(Slot &slot, std::uint32_t offset);
+    void touch(Slot &slot);
     void evictClean();
 
     PageStore &store_;

@@ -21,6 +21,26 @@ std::uint64_t lowMask(unsigned bits)
     return bits >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << bits) - 1;
 }
 
+// A leaf entry's bit-packed fields, little-endian over `bytes` bytes (1 to 8) at `q`, which lies
+// in a page starting at `page`. One 8-byte load where the page has the bytes.
+std::uint64_t entryBits(const std::uint8_t *page, const std::uint8_t *q, unsigned bytes)
+{
+    std::uint64_t v = 0;
+    if (std::endian::native == std::endian::little && q + 8 <= page + kPageSize) {
+        std::memcpy(&v, q, 8);
+        return bytes >= 8 ? v : v & ((std::uint64_t(1) << (8 * bytes)) - 1);
+    }
+    for (unsigned j = 0; j < bytes; ++j)
+        v |= std::uint64_t(q[j]) << (8 * j);
+    return v;
+}
+
+void putEntryBits(std::uint8_t *q, unsigned bytes, std::uint64_t v)
+{
+    for (unsigned j = 0; j < bytes; ++j)
+        q[j] = static_cast<std::uint8_t>(v >> (8 * j));
+}
+
 std::uint32_t maxRecno(std::span<const Entry> entries)
 {
     std::uint32_t m = 0;
@@ -206,9 +226,7 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
     bool ours = true;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t *q = p + kLeafHeader + i * bytes;
-        std::uint64_t v = 0;
-        for (unsigned j = 0; j < bytes; ++j)
-            v |= std::uint64_t(q[j]) << (8 * j);
+        const std::uint64_t v = entryBits(p, q, bytes);
         Entry &e = node.entries[i];
         e.recno = static_cast<std::uint32_t>(v & recnoMask);
         std::size_t d = (v >> recnoBits) & dupMask;
@@ -249,7 +267,7 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
 
 Result<LeafReader> LeafReader::open(std::span<const std::uint8_t, kPageSize> page,
                                     std::uint16_t keyLength, std::string_view fileName,
-                                    std::uint32_t pageOffset)
+                                    std::uint32_t pageOffset, bool knownSound)
 {
     const std::uint8_t *p = page.data();
     const std::uint16_t attributes = getLe16(p);
@@ -273,6 +291,8 @@ Result<LeafReader> LeafReader::open(std::span<const std::uint8_t, kPageSize> pag
     r.dupBits_ = p[21];
     const unsigned trailBits = p[22];
     r.bytes_ = p[23];
+    if (knownSound)
+        return r;
     const std::size_t freeField = getLe16(p + 12);
     // Every check of decodeNode(), in one pass over the entry table.
     bool sound = r.bytes_ != 0 && r.bytes_ <= 8 &&
@@ -284,9 +304,7 @@ Result<LeafReader> LeafReader::open(std::span<const std::uint8_t, kPageSize> pag
     const std::size_t tableEnd = kLeafHeader + r.count_ * r.bytes_;
     for (std::size_t i = 0; sound && i < r.count_; ++i) {
         const std::uint8_t *q = p + kLeafHeader + i * r.bytes_;
-        std::uint64_t v = 0;
-        for (unsigned j = 0; j < r.bytes_; ++j)
-            v |= std::uint64_t(q[j]) << (8 * j);
+        const std::uint64_t v = entryBits(p, q, r.bytes_);
         const std::size_t d = i == 0 ? 0 : (v >> r.recnoBits_) & r.dupMask_;
         const std::size_t t = (v >> (r.recnoBits_ + r.dupBits_)) & r.trailMask_;
         sound = d + t <= keyLength && keyEnd >= tableEnd + (keyLength - d - t);
@@ -307,19 +325,109 @@ bool LeafReader::next()
     if (index_ >= count_)
         return false;
     const std::uint8_t *q = page_ + kLeafHeader + index_ * bytes_;
-    std::uint64_t v = 0;
-    for (unsigned j = 0; j < bytes_; ++j)
-        v |= std::uint64_t(q[j]) << (8 * j);
+    const std::uint64_t v = entryBits(page_, q, bytes_);
     recno_ = static_cast<std::uint32_t>(v & recnoMask_);
     const std::size_t d = index_ == 0 ? 0 : (v >> recnoBits_) & dupMask_;
     const std::size_t t = (v >> (recnoBits_ + dupBits_)) & trailMask_;
     const std::size_t stored = keyLength_ - d - t;
     keyEnd_ -= stored;
-    // The first d bytes are the previous key's, already in place.
-    std::memcpy(key_ + d, page_ + keyEnd_, stored);
-    std::memset(key_ + d + stored, ' ', t);
+    shared_ = d;
+    // The first d bytes are the previous key's, already in place. Most keys store a few bytes
+    // and have few trailing blanks: copied here rather than through library calls.
+    if (stored <= 16) {
+        for (std::size_t i = 0; i < stored; ++i)
+            key_[d + i] = static_cast<char>(page_[keyEnd_ + i]);
+    } else {
+        std::memcpy(key_ + d, page_ + keyEnd_, stored);
+    }
+    if (t > 0)
+        std::memset(key_ + d + stored, ' ', t);
     ++index_;
     return true;
+}
+
+Result<LeafInsert> insertIntoLeaf(std::span<std::uint8_t, kPageSize> page, std::uint16_t keyLength,
+                                  std::string_view key, std::uint32_t recno,
+                                  std::string_view fileName, std::uint32_t pageOffset,
+                                  bool knownSound)
+{
+    Result<LeafReader> reader = LeafReader::open(page, keyLength, fileName, pageOffset, knownSound);
+    if (!reader)
+        return reader.status();
+    assert(key.size() == keyLength);
+    std::uint8_t *p = page.data();
+    const std::size_t k = keyLength, count = reader->count();
+    const unsigned bytes = p[23], recnoBits = p[20], dupBits = p[21];
+    const std::uint64_t dupMask = p[18], trailMask = p[19];
+    if (recno > getLe32(p + 14))
+        return LeafInsert::NotInPlace;
+
+    // The slot: the first entry not before (key, recno). `above` is where the key bytes of the
+    // entry before it begin (keys are packed downwards from the end of the page).
+    char previous[kMaxKeyLength];
+    std::size_t at = 0, above = kPageSize;
+    int order = 1;
+    while (reader->next()) {
+        order = compareKeys(reader->key(), key);
+        if (order > 0 || (order == 0 && reader->recno() >= recno))
+            break;
+        std::memcpy(previous, reader->key().data(), k);
+        above = reader->keyOffset();
+        ++at;
+    }
+    if (at == count)
+        return LeafInsert::NotInPlace;
+    if (order == 0 && reader->recno() == recno)
+        return LeafInsert::Duplicate;
+
+    const KeyCompression fresh =
+        compressKey(std::string_view(previous, at > 0 ? k : 0), key, at == 0);
+    // The entry after the slot is now compressed against the new key, which shares at least as
+    // much with it as its old predecessor did (keys are in order): it loses leading bytes.
+    std::uint8_t *const nextBits = p + kLeafHeader + at * bytes;
+    const std::uint64_t next = entryBits(p, nextBits, bytes);
+    const std::size_t nextTrail = (next >> (recnoBits + dupBits)) & trailMask;
+    const std::size_t nextShared = at == 0 ? 0 : (next >> recnoBits) & dupMask;
+    const std::size_t nextStart = reader->keyOffset();
+    const std::size_t nextStored = above - nextStart;
+    const std::size_t nextSharedNow = commonPrefix(key.data(), reader->key().data(), k - nextTrail);
+    if (fresh.shared > dupMask || fresh.trailing > trailMask || nextSharedNow > dupMask ||
+        nextSharedNow < nextShared)
+        return LeafInsert::NotInPlace;
+    const std::size_t dropped = nextSharedNow - nextShared;
+
+    const std::size_t freeBytes = getLe16(p + 12);
+    const std::size_t keyLow = kLeafHeader + count * bytes + freeBytes;
+    const std::size_t used = kPageSize - freeBytes;
+    if (used + bytes + fresh.stored > kPageSize + dropped)
+        return LeafInsert::NotInPlace;
+    const std::size_t usedNow = used + bytes + fresh.stored - dropped;
+
+    // Below `above`: the new key's bytes, the rest of the next entry's, then the later entries'.
+    std::uint8_t moved[kPageSize];
+    std::memcpy(moved, p + keyLow, above - keyLow);
+    std::size_t to = above - fresh.stored;
+    std::memcpy(p + to, key.data() + fresh.shared, fresh.stored);
+    const std::size_t nextKept = nextStored - dropped;
+    to -= nextKept;
+    std::memcpy(p + to, moved + (nextStart + dropped - keyLow), nextKept);
+    to -= nextStart - keyLow;
+    std::memcpy(p + to, moved, nextStart - keyLow);
+
+    std::memmove(nextBits + bytes, nextBits, (count - at) * bytes);
+    const unsigned trailShift = recnoBits + dupBits;
+    putEntryBits(nextBits, bytes,
+                 std::uint64_t(recno) | (std::uint64_t(fresh.shared) << recnoBits) |
+                     (std::uint64_t(fresh.trailing) << trailShift));
+    const std::uint64_t nextRecno = next & lowMask(recnoBits);
+    putEntryBits(nextBits + bytes, bytes,
+                 nextRecno | (std::uint64_t(nextSharedNow) << recnoBits) |
+                     (std::uint64_t(nextTrail) << trailShift));
+    const std::size_t tableEnd = kLeafHeader + (count + 1) * bytes;
+    std::memset(p + tableEnd, 0, to - tableEnd);
+    putLe16(p + 2, static_cast<std::uint16_t>(count + 1));
+    putLe16(p + 12, static_cast<std::uint16_t>(kPageSize - usedNow));
+    return LeafInsert::Inserted;
 }
 
 void encodeNode(const Node &node, std::uint16_t keyLength, std::span<std::uint8_t, kPageSize> page,
@@ -371,9 +479,7 @@ void encodeNode(const Node &node, std::uint16_t keyLength, std::span<std::uint8_
         std::memcpy(p + keyEnd, key.data() + d, stored);
         const std::uint64_t v = std::uint64_t(e.recno) | (std::uint64_t(d) << layout.recnoBits) |
                                 (std::uint64_t(t) << (layout.recnoBits + layout.dupBits));
-        std::uint8_t *q = p + kLeafHeader + i * bytes;
-        for (unsigned j = 0; j < bytes; ++j)
-            q[j] = static_cast<std::uint8_t>(v >> (8 * j));
+        putEntryBits(p + kLeafHeader + i * bytes, bytes, v);
         used += bytes + stored;
         previous = key;
     }

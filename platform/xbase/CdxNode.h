@@ -83,10 +83,11 @@ Result<Node> decodeNode(std::span<const std::uint8_t, kPageSize> page, std::uint
 class LeafReader
 {
 public:
-    // Fails as decodeNode() does when the page is not a sound leaf.
+    // Fails as decodeNode() does when the page is not a sound leaf. `knownSound`: this page,
+    // unchanged, passed the checks with this key length before (they are skipped).
     static Result<LeafReader> open(std::span<const std::uint8_t, kPageSize> page,
                                    std::uint16_t keyLength, std::string_view fileName,
-                                   std::uint32_t pageOffset);
+                                   std::uint32_t pageOffset, bool knownSound = false);
     bool root() const { return root_; }
     std::uint32_t right() const { return right_; }
     std::size_t count() const { return count_; }
@@ -94,15 +95,35 @@ public:
     bool next();
     std::string_view key() const { return {key_, keyLength_}; }
     std::uint32_t recno() const { return recno_; }
+    // Page offset of the current entry's stored key bytes.
+    std::size_t keyOffset() const { return keyEnd_; }
+    // Leading bytes the current key has in common with the one before it (at least).
+    std::size_t shared() const { return shared_; }
 
 private:
     const std::uint8_t *page_ = nullptr;
-    std::size_t keyLength_ = 0, count_ = 0, index_ = 0, keyEnd_ = kPageSize;
+    std::size_t keyLength_ = 0, count_ = 0, index_ = 0, keyEnd_ = kPageSize, shared_ = 0;
     unsigned bytes_ = 0, recnoBits_ = 0, dupBits_ = 0;
     std::uint32_t recnoMask_ = 0, dupMask_ = 0, trailMask_ = 0, right_ = kNoPage, recno_ = 0;
     bool root_ = false;
     char key_[kMaxKeyLength] = {};
 };
+
+// Inserting into a leaf page in place: the common change, which then moves only the entries
+// from the insert position on instead of decoding and encoding the whole leaf.
+enum class LeafInsert {
+    Inserted,
+    Duplicate, // (key, record) is in the leaf already
+    NotInPlace // no room, a record number too wide for the layout, or the new entry would be
+               // the leaf's last (its parent's entry changes): the caller rewrites the leaf
+};
+// `key` is exactly `keyLength` bytes. Fails as decodeNode() does when the page is not a sound
+// leaf (`knownSound` as for LeafReader::open()); the page is unchanged unless the result is
+// Inserted, and a sound leaf after it.
+Result<LeafInsert> insertIntoLeaf(std::span<std::uint8_t, kPageSize> page, std::uint16_t keyLength,
+                                  std::string_view key, std::uint32_t recno,
+                                  std::string_view fileName, std::uint32_t pageOffset,
+                                  bool knownSound = false);
 
 // Encodes a node that fits (a bug otherwise: callers split first). Leaves are laid out for
 // record numbers up to max(their largest record number, minRecnoCapacity).

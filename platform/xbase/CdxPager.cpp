@@ -11,9 +11,10 @@ namespace xbase::cdx
 namespace
 {
 
-// Decoded nodes are several times the size of their pages, and descents decode only leaves
-// (interior pages are searched as they are): a few leaves per tag are plenty.
-constexpr std::size_t kPagesPerNode = 16;
+// Decoded nodes are several times the size of their pages, and neither descents nor inserts
+// that fit their leaf decode anything (pages are searched and changed as they are): a few
+// leaves per tag are plenty.
+constexpr std::size_t kPagesPerNode = 32;
 
 // Pages a bulk build hands over before they are written.
 constexpr std::size_t kDirectBatch = 64;
@@ -190,6 +191,40 @@ void Pager::putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
     rememberNode(offset, keyLength, std::make_shared<const Node>(std::move(node)));
     changed_ = true;
     ++generation_;
+}
+
+Result<LeafReader> Pager::leafReader(std::uint32_t offset, std::uint16_t keyLength)
+{
+    Result<const PageCache::Page *> read = page(offset);
+    if (!read)
+        return read.status();
+    const bool sound = pages_.knownSoundLeaf(offset, keyLength);
+    Result<LeafReader> reader = LeafReader::open(**read, keyLength, fileName(), offset, sound);
+    if (reader && !sound)
+        pages_.noteSoundLeaf(offset, keyLength);
+    return reader;
+}
+
+Result<LeafInsert> Pager::insertInLeaf(std::uint32_t offset, std::uint16_t keyLength,
+                                       std::string_view key, std::uint32_t recno)
+{
+    Result<const PageCache::Page *> read = page(offset);
+    if (!read)
+        return read.status();
+    PageCache::Page changed = **read;
+    const bool sound = pages_.knownSoundLeaf(offset, keyLength);
+    Result<LeafInsert> done =
+        insertIntoLeaf(changed, keyLength, key, recno, fileName(), offset, sound);
+    if (done && !sound)
+        pages_.noteSoundLeaf(offset, keyLength);
+    if (!done || *done != LeafInsert::Inserted)
+        return done;
+    pages_.write(offset, changed);
+    pages_.noteSoundLeaf(offset, keyLength);
+    dropNode(offset);
+    changed_ = true;
+    ++generation_;
+    return done;
 }
 
 Status Pager::setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,

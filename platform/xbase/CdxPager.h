@@ -23,8 +23,9 @@ namespace xbase::cdx
 class Pager
 {
 public:
-    // About a megabyte of pages, whatever the size of the file.
-    static constexpr std::size_t kDefaultCachePages = 2048;
+    // About two megabytes of pages, whatever the size of the file (every page of both tags of a
+    // hundred-thousand-record table).
+    static constexpr std::size_t kDefaultCachePages = 4096;
 
     Pager(PageStore &store, std::size_t cachePages = kDefaultCachePages);
 
@@ -62,6 +63,12 @@ public:
     std::shared_ptr<const Node> cachedNode(std::uint32_t offset, std::uint16_t keyLength) const;
     void putNode(std::uint32_t offset, Node node, std::uint16_t keyLength,
                  std::uint32_t minRecnoCapacity = 0);
+    // The leaf page at `offset` read in place (valid until the next call into the pager); its
+    // soundness is checked once while it stays cached and unchanged.
+    Result<LeafReader> leafReader(std::uint32_t offset, std::uint16_t keyLength);
+    // Inserts into the leaf at `offset` in its page (see insertIntoLeaf()).
+    Result<LeafInsert> insertInLeaf(std::uint32_t offset, std::uint16_t keyLength,
+                                    std::string_view key, std::uint32_t recno);
     // Changes the sibling links of the node at `offset` in its page, leaving the rest of the
     // page as it is (the neighbour of a split or a merge: no need to decode and re-encode it).
     Status setSiblingLinks(std::uint32_t offset, std::optional<std::uint32_t> left,

@@ -72,6 +72,49 @@ Entry separatorOf(const std::vector<Entry> &chunk, std::uint32_t page)
     return e;
 }
 
+// Tells the keys whose first wanted.size() bytes are below `wanted` (a seek's search text).
+struct PrefixBelow {
+    std::string_view wanted;
+    bool operator()(std::string_view key, std::uint32_t) const
+    {
+        return compareKeys(key.substr(0, wanted.size()), wanted) < 0;
+    }
+};
+
+// Steps `reader` to the first entry `before` does not tell; the count of entries passed.
+template <typename Before> std::size_t scanLeaf(LeafReader &reader, const Before &before)
+{
+    std::size_t passed = 0;
+    while (reader.next() && before(reader.key(), reader.recno()))
+        ++passed;
+    return passed;
+}
+
+// The same for a seek, comparing each key only from where it may differ from the search text:
+// a key that shares more with the one before than that one shared with the search text is
+// below it as well.
+std::size_t scanLeaf(LeafReader &reader, const PrefixBelow &below)
+{
+    const std::string_view wanted = below.wanted;
+    std::size_t passed = 0;
+    std::size_t differs = 0; // where the last key passed differs from the search text
+    while (reader.next()) {
+        const std::size_t shared = reader.shared();
+        if (passed == 0 || shared <= differs) {
+            const std::string_view key = reader.key();
+            std::size_t i = passed == 0 ? 0 : shared;
+            while (i < wanted.size() && key[i] == wanted[i])
+                ++i;
+            if (i == wanted.size() ||
+                static_cast<unsigned char>(key[i]) > static_cast<unsigned char>(wanted[i]))
+                break;
+            differs = i;
+        }
+        ++passed;
+    }
+    return passed;
+}
+
 } // namespace
 
 Result<std::string> Tree::fitKey(std::string_view key) const
@@ -91,6 +134,7 @@ template <typename Before>
 Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, LeafAccess leafAccess)
 {
     path.clear();
+    path.reserve(8); // deeper than any real tree: one allocation per descent
     pastEnd = false;
     std::uint32_t offset = root_;
     const std::size_t k = keyLength_;
@@ -128,17 +172,21 @@ Status Tree::descend(Before before, std::vector<Step> &path, bool &pastEnd, Leaf
                 offset = getBe32(entryAt(index) + k + 4);
                 continue;
             }
+            if (leafAccess == LeafAccess::Offset && attributes <= 3 && (attributes & 2) != 0) {
+                if ((attributes & 1) != (depth == 0 ? 1 : 0))
+                    return wrongRoot(offset, depth);
+                path.push_back({offset, nullptr, 0});
+                return Status::ok();
+            }
             if (leafAccess == LeafAccess::InPage && (attributes & 2) != 0) {
-                Result<LeafReader> reader =
-                    LeafReader::open(**page, keyLength_, pager_.fileName(), offset);
+                Result<LeafReader> reader = pager_.leafReader(offset, keyLength_);
                 if (!reader)
                     return reader.status();
                 if (reader->root() != (depth == 0))
                     return wrongRoot(offset, depth);
                 Step step{offset, nullptr, 0};
                 step.count = reader->count();
-                while (reader->next() && before(reader->key(), reader->recno()))
-                    ++step.index;
+                step.index = scanLeaf(*reader, before);
                 if (step.index < step.count) {
                     step.key = reader->key();
                     step.recno = reader->recno();
@@ -460,20 +508,14 @@ Result<SeekOutcome> Tree::seek(std::string_view key, Cursor &cursor)
     const std::string_view wanted = key.substr(0, std::min<std::size_t>(key.size(), keyLength_));
     std::vector<Step> path;
     bool pastEnd = false;
-    if (Status s = descend(
-            [&](std::string_view k, std::uint32_t) {
-                return compareKeys(k.substr(0, wanted.size()), wanted) < 0;
-            },
-            path, pastEnd, LeafAccess::InPage);
-        !s)
+    if (Status s = descend(PrefixBelow{wanted}, path, pastEnd, LeafAccess::InPage); !s)
         return s;
-    Cursor found = cursor;
-    Result<bool> placed = settle(path, pastEnd, found);
+    // settle() moves the cursor only when it finds an entry.
+    Result<bool> placed = settle(path, pastEnd, cursor);
     if (!placed)
         return placed.status();
     if (!*placed)
         return SeekOutcome::PastEnd;
-    cursor = std::move(found);
     return std::string_view(cursor.key).substr(0, wanted.size()) == wanted ? SeekOutcome::Found
                                                                            : SeekOutcome::After;
 }
@@ -492,9 +534,23 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
 {
     std::vector<Step> path;
     bool pastEnd = false;
-    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::ForChange);
+    Result<std::string> padded = locate(key, recno, path, pastEnd, LeafAccess::Offset);
     if (!padded)
         return padded.status();
+    if (!pastEnd) {
+        // Most inserts land inside a leaf with room: nothing above it changes.
+        Result<LeafInsert> inPlace =
+            pager_.insertInLeaf(path.back().offset, keyLength_, *padded, recno);
+        if (!inPlace)
+            return inPlace.status();
+        if (*inPlace == LeafInsert::Duplicate)
+            return duplicate(recno);
+        if (*inPlace == LeafInsert::Inserted)
+            return Status::ok();
+    }
+    if (Result<std::string> again = locate(*padded, recno, path, pastEnd, LeafAccess::ForChange);
+        !again)
+        return again.status();
     Step &leaf = path.back();
     const bool atRightEnd = leaf.node->right == kNoPage;
     const std::optional<std::size_t> keyBytes = leaf.node->storedKeyBytes;
@@ -502,8 +558,7 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
     std::size_t at = pastEnd ? content.size() : leaf.index;
     Entry entry{std::move(padded).value(), recno, 0};
     if (at < content.size() && sameEntry(content[at], entry))
-        return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
-                             " is already in the tag under the same key");
+        return duplicate(recno);
     const bool appendAtEnd = at == content.size() && atRightEnd;
     // The leaf's new size from its old one: the new key's bytes, and its successor's bytes
     // now compressed against it instead of against its old predecessor.
@@ -522,6 +577,12 @@ Status Tree::insert(std::string_view key, std::uint32_t recno)
     }
     content.insert(content.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
     return rewrite(path, std::move(content), appendAtEnd, leafSize);
+}
+
+Status Tree::duplicate(std::uint32_t recno) const
+{
+    return Status::error(pager_.fileName() + ": record " + std::to_string(recno) +
+                         " is already in the tag under the same key");
 }
 
 Result<bool> Tree::remove(std::string_view key, std::uint32_t recno)

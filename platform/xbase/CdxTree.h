@@ -96,6 +96,7 @@ private:
         Decode,    // decoded and cached
         InPage,    // searched in its page when not decoded already: where a search lands
         ForChange, // decoded for the change about to replace it, unless cached already
+        Offset,    // found but not searched, when not decoded already: a change made in its page
     };
     // The entries of the leaf a change's path ends at, taken when the path owns the node.
     static std::vector<Entry> takeEntries(Step &leaf);
@@ -103,6 +104,7 @@ private:
     Status descend(Before before, std::vector<Step> &path, bool &pastEnd,
                    LeafAccess leafAccess = LeafAccess::Decode);
     Status wrongRoot(std::uint32_t offset, std::size_t depth) const;
+    Status duplicate(std::uint32_t recno) const;
     // The decoded node of a step of a path (interior steps may hold none yet).
     Result<std::shared_ptr<const Node>> nodeOf(Step &step);
     Result<std::string> locate(std::string_view key, std::uint32_t recno, std::vector<Step> &path,

@@ -45,13 +45,11 @@ PageCache::PageCache(PageStore &store, std::size_t capacityPages)
 {
 }
 
-void PageCache::touch(Slot &slot, std::uint32_t offset)
+void PageCache::touch(Slot &slot)
 {
     if (slot.dirty)
-        return; // dirty pages are not in the eviction order
-    lru_.erase(slot.lru);
-    lru_.push_front(offset);
-    slot.lru = lru_.begin();
+        return;                                // dirty pages are not in the eviction order
+    lru_.splice(lru_.begin(), lru_, slot.lru); // moved, not freed and allocated again
 }
 
 void PageCache::evictClean()
@@ -67,7 +65,7 @@ void PageCache::evictClean()
 Result<const PageCache::Page *> PageCache::read(std::uint32_t offset)
 {
     if (auto found = map_.find(offset); found != map_.end()) {
-        touch(*found->second, offset);
+        touch(*found->second);
         return &found->second->bytes;
     }
     auto slot = std::make_unique<Slot>();
@@ -89,12 +87,25 @@ void PageCache::write(std::uint32_t offset, std::span<const std::uint8_t, 512> b
         found = map_.emplace(offset, std::make_unique<Slot>()).first;
     Slot &slot = *found->second;
     std::memcpy(slot.bytes.data(), bytes.data(), bytes.size());
+    slot.soundLeafKeyLength = 0;
     if (cachedClean)
         lru_.erase(slot.lru);
     if (!slot.dirty) {
         slot.dirty = true;
         ++dirtyCount_;
     }
+}
+
+bool PageCache::knownSoundLeaf(std::uint32_t offset, std::uint16_t keyLength) const
+{
+    const auto found = map_.find(offset);
+    return found != map_.end() && keyLength != 0 && found->second->soundLeafKeyLength == keyLength;
+}
+
+void PageCache::noteSoundLeaf(std::uint32_t offset, std::uint16_t keyLength)
+{
+    if (auto found = map_.find(offset); found != map_.end())
+        found->second->soundLeafKeyLength = keyLength;
 }
 
 void PageCache::forget(std::uint32_t offset)

@@ -85,6 +85,11 @@ public:
     // Replaces the page at `offset` (which may lie past the end of the file) and holds it dirty.
     void write(std::uint32_t offset, std::span<const std::uint8_t, 512> bytes);
 
+    // Whether the cached page at `offset` was found a sound leaf for keys of `keyLength` since
+    // its bytes last changed (leaves read many times are checked once).
+    bool knownSoundLeaf(std::uint32_t offset, std::uint16_t keyLength) const;
+    void noteSoundLeaf(std::uint32_t offset, std::uint16_t keyLength);
+
     // Drops one page, dirty or not: it was just written to the store directly.
     void forget(std::uint32_t offset);
 
@@ -104,9 +109,10 @@ private:
     struct Slot {
         Page bytes;
         bool dirty = false;
+        std::uint16_t soundLeafKeyLength = 0;   // see knownSoundLeaf(); 0 when not known
         std::list<std::uint32_t>::iterator lru; // clean pages only
     };
-    void touch(Slot &slot, std::uint32_t offset);
+    void touch(Slot &slot);
     void evictClean();
 
     PageStore &store_;

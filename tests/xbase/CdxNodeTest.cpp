@@ -160,6 +160,83 @@ private slots:
         }
     }
 
+    // An insert made in the page gives the bytes encoding the whole leaf gives, at every
+    // position (the first, beside equal keys, across shared prefixes, all-blank keys); it
+    // declines after the last entry and for a record number the layout cannot hold, and leaves
+    // a duplicate or a full page untouched.
+    void insertIntoLeafInPlace_data()
+    {
+        QTest::addColumn<int>("keyLength");
+        QTest::addColumn<quint32>("maxRecno");
+        QTest::newRow("K=1") << 1 << 300u;
+        QTest::newRow("K=10") << 10 << 5000u;
+        QTest::newRow("K=38, past 4095") << 38 << 70000u;
+        QTest::newRow("K=240") << 240 << 1000000u;
+    }
+
+    void insertIntoLeafInPlace()
+    {
+        QFETCH(int, keyLength);
+        QFETCH(quint32, maxRecno);
+        const auto k = static_cast<std::uint16_t>(keyLength);
+        std::mt19937 rng(keyLength);
+        const std::string alphabet("\x01 AB\xff", 5);
+        std::vector<Entry> entries;
+        while (entries.size() < 200) {
+            std::string key;
+            for (std::size_t j = rng() % (std::min<std::size_t>(k, 6) + 1); j > 0; --j)
+                key += alphabet[rng() % alphabet.size()];
+            entries.push_back(Entry{padded(key, k), std::uint32_t(1 + rng() % maxRecno), 0});
+        }
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry &a, const Entry &b) { return entryLess(a, b.key, b.recno); });
+        entries.erase(std::unique(entries.begin(), entries.end(),
+                                  [](const Entry &a, const Entry &b) {
+                                      return a.key == b.key && a.recno == b.recno;
+                                  }),
+                      entries.end());
+        const std::vector<Entry> full(entries.begin(),
+                                      entries.begin() + leafPrefixThatFits(entries, k));
+        Page whole{};
+        encodeNode(leafOf(full), k, whole);
+        int inPlace = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+            std::vector<Entry> rest = full;
+            rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(i));
+            Page page{};
+            encodeNode(leafOf(rest), k, page);
+            const Page before = page;
+            Result<LeafInsert> done =
+                insertIntoLeaf(page, k, full[i].key, full[i].recno, "t.cdx", 4096);
+            QVERIFY2(done.isOk(), done.message().c_str());
+            const bool fitsLayout = full[i].recno <= getLe32(before.data() + 14);
+            if (i + 1 == full.size() || !fitsLayout) {
+                QCOMPARE(*done, LeafInsert::NotInPlace);
+                QVERIFY(page == before);
+                continue;
+            }
+            QCOMPARE(*done, LeafInsert::Inserted);
+            QVERIFY2(page == whole, ("entry " + std::to_string(i)).c_str());
+            ++inPlace;
+
+            Result<LeafInsert> again =
+                insertIntoLeaf(page, k, full[i].key, full[i].recno, "t.cdx", 4096);
+            QVERIFY(again.isOk() && *again == LeafInsert::Duplicate);
+            QVERIFY(page == whole);
+        }
+        QVERIFY(inPlace > int(full.size()) / 2);
+
+        // A key that shares nothing and has no blanks, first in the full leaf: no room.
+        Page page = whole;
+        const Entry first{std::string(k, '\0'), 1, 0};
+        std::vector<Entry> more{first};
+        more.insert(more.end(), full.begin(), full.end());
+        QVERIFY(!leafFits(more, k));
+        Result<LeafInsert> done = insertIntoLeaf(page, k, first.key, first.recno, "t.cdx", 4096);
+        QVERIFY(done.isOk() && *done == LeafInsert::NotInPlace);
+        QVERIFY(page == whole);
+    }
+
     // A leaf knows its stored key bytes only when its writer compressed as the engine does: an
     // insert sizes the leaf from them, and another writer's choice would size it wrongly.
     void storedKeyBytesOnlyForOurCompression()

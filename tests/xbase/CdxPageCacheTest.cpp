@@ -38,6 +38,31 @@ private slots:
         QVERIFY(!cache.read(2000 * 512).isOk()); // past the end: an error, not a page
     }
 
+    // A leaf's soundness is trusted only for the bytes and the key length it was checked with.
+    void soundLeafMarkGoesWithTheBytes()
+    {
+        MemoryPageStore store("c.cdx", numberedPages(100));
+        PageCache cache(store, 8);
+        QVERIFY(cache.read(3 * 512).isOk());
+        QVERIFY(!cache.knownSoundLeaf(3 * 512, 10));
+        cache.noteSoundLeaf(3 * 512, 10);
+        QVERIFY(cache.knownSoundLeaf(3 * 512, 10));
+        QVERIFY(!cache.knownSoundLeaf(3 * 512, 20));
+        QVERIFY(!cache.knownSoundLeaf(4 * 512, 10));
+
+        cache.write(3 * 512, PageCache::Page{});
+        QVERIFY(!cache.knownSoundLeaf(3 * 512, 10));
+
+        cache.noteSoundLeaf(5 * 512, 10); // not cached: nothing to mark
+        QVERIFY(cache.read(5 * 512).isOk());
+        QVERIFY(!cache.knownSoundLeaf(5 * 512, 10));
+        cache.noteSoundLeaf(5 * 512, 10);
+        for (std::uint32_t p = 10; p < 30; ++p) // evicted, then read again
+            QVERIFY(cache.read(p * 512).isOk());
+        QVERIFY(cache.read(5 * 512).isOk());
+        QVERIFY(!cache.knownSoundLeaf(5 * 512, 10));
+    }
+
     void changedPagesWaitForTheFlush()
     {
         MemoryPageStore store("c.cdx", numberedPages(100));

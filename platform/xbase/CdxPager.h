@@ -23,9 +23,10 @@ namespace xbase::cdx
 class Pager
 {
 public:
-    // About two megabytes of pages, whatever the size of the file (every page of both tags of a
-    // hundred-thousand-record table).
-    static constexpr std::size_t kDefaultCachePages = 4096;
+    // Four megabytes of pages, whatever the size of the file: every page of both tags of a
+    // hundred-thousand-record table, and at a million records the interior pages and a leaf for
+    // each of a few thousand keys sought again and again.
+    static constexpr std::size_t kDefaultCachePages = 8192;
 
     Pager(PageStore &store, std::size_t cachePages = kDefaultCachePages);
 

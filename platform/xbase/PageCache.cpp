@@ -40,84 +40,196 @@ Status MemoryPageStore::truncate(std::uint64_t length)
     return Status::ok();
 }
 
+namespace
+{
+
+// Home position of a page in an index of 2^bits entries (offsets are multiples of 512).
+std::size_t homeOf(std::uint32_t offset, std::size_t mask)
+{
+    return static_cast<std::size_t>((std::uint64_t(offset >> 9) * 0x9E3779B97F4A7C15ull) >> 32) &
+           mask;
+}
+
+} // namespace
+
 PageCache::PageCache(PageStore &store, std::size_t capacityPages)
-    : store_(store), capacity_(std::max<std::size_t>(capacityPages, 8))
+    : store_(store), capacity_(std::max<std::size_t>(capacityPages, 8)), index_(16, kNone)
 {
 }
 
-void PageCache::touch(Slot &slot)
+std::uint32_t PageCache::find(std::uint32_t offset) const
 {
-    if (slot.dirty)
-        return;                                // dirty pages are not in the eviction order
-    lru_.splice(lru_.begin(), lru_, slot.lru); // moved, not freed and allocated again
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = homeOf(offset, mask);; i = (i + 1) & mask) {
+        const std::uint32_t at = index_[i];
+        if (at == kNone || slot(at).offset == offset)
+            return at;
+    }
+}
+
+void PageCache::growIndex()
+{
+    std::vector<std::uint32_t> old(index_.size() * 2, kNone);
+    old.swap(index_);
+    const std::size_t mask = index_.size() - 1;
+    for (const std::uint32_t at : old) {
+        if (at == kNone)
+            continue;
+        std::size_t i = homeOf(slot(at).offset, mask);
+        while (index_[i] != kNone)
+            i = (i + 1) & mask;
+        index_[i] = at;
+    }
+}
+
+std::uint32_t PageCache::insert(std::uint32_t offset)
+{
+    if (free_.empty()) {
+        const auto first = static_cast<std::uint32_t>(chunks_.size() * kChunkSlots);
+        chunks_.push_back(std::make_unique<Slot[]>(kChunkSlots));
+        for (std::uint32_t k = kChunkSlots; k-- > 0;)
+            free_.push_back(first + k);
+    }
+    const std::uint32_t at = free_.back();
+    free_.pop_back();
+    Slot &s = slot(at);
+    s.offset = offset;
+    s.dirty = false;
+    s.soundLeafKeyLength = 0;
+    s.newer = s.older = kNone;
+    if (2 * (used_ + 1) > index_.size())
+        growIndex();
+    const std::size_t mask = index_.size() - 1;
+    std::size_t i = homeOf(offset, mask);
+    while (index_[i] != kNone)
+        i = (i + 1) & mask;
+    index_[i] = at;
+    ++used_;
+    return at;
+}
+
+void PageCache::remove(std::uint32_t at)
+{
+    const std::size_t mask = index_.size() - 1;
+    std::size_t hole = homeOf(slot(at).offset, mask);
+    while (index_[hole] != at)
+        hole = (hole + 1) & mask;
+    // Backward shift: entries after the hole that may live nearer their home move into it, so
+    // no probe ever stops early at a gap.
+    for (std::size_t j = (hole + 1) & mask; index_[j] != kNone; j = (j + 1) & mask) {
+        const std::size_t home = homeOf(slot(index_[j]).offset, mask);
+        const bool staysPut = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+        if (!staysPut) {
+            index_[hole] = index_[j];
+            hole = j;
+        }
+    }
+    index_[hole] = kNone;
+    --used_;
+    free_.push_back(at);
+}
+
+void PageCache::linkNewest(std::uint32_t at)
+{
+    Slot &s = slot(at);
+    s.older = newest_;
+    s.newer = kNone;
+    if (newest_ != kNone)
+        slot(newest_).newer = at;
+    newest_ = at;
+    if (oldest_ == kNone)
+        oldest_ = at;
+    ++cleanCount_;
+}
+
+void PageCache::unlink(std::uint32_t at)
+{
+    Slot &s = slot(at);
+    if (s.newer != kNone)
+        slot(s.newer).older = s.older;
+    else
+        newest_ = s.older;
+    if (s.older != kNone)
+        slot(s.older).newer = s.newer;
+    else
+        oldest_ = s.newer;
+    s.newer = s.older = kNone;
+    --cleanCount_;
+}
+
+void PageCache::touch(std::uint32_t at)
+{
+    if (slot(at).dirty || newest_ == at)
+        return; // dirty pages are not in the eviction order
+    unlink(at);
+    linkNewest(at);
 }
 
 void PageCache::evictClean()
 {
-    // Only clean pages are in the list; the one just used is at its front and the capacity is
+    // Only clean pages are in the order; the one just used is the newest and the capacity is
     // never below 8, so the page a caller holds a pointer to stays.
-    while (lru_.size() > capacity_) {
-        map_.erase(lru_.back());
-        lru_.pop_back();
+    while (cleanCount_ > capacity_) {
+        const std::uint32_t victim = oldest_;
+        unlink(victim);
+        remove(victim);
     }
 }
 
 Result<const PageCache::Page *> PageCache::read(std::uint32_t offset)
 {
-    if (auto found = map_.find(offset); found != map_.end()) {
-        touch(*found->second);
-        return &found->second->bytes;
+    if (const std::uint32_t at = find(offset); at != kNone) {
+        touch(at);
+        return &slot(at).bytes;
     }
-    auto slot = std::make_unique<Slot>();
-    if (Status s = store_.read(offset, slot->bytes); !s)
+    const std::uint32_t at = insert(offset);
+    if (Status s = store_.read(offset, slot(at).bytes); !s) {
+        remove(at);
         return s;
-    lru_.push_front(offset);
-    slot->lru = lru_.begin();
-    const Page *page = &slot->bytes;
-    map_.emplace(offset, std::move(slot));
+    }
+    linkNewest(at);
     evictClean();
-    return page;
+    return &slot(at).bytes;
 }
 
 void PageCache::write(std::uint32_t offset, std::span<const std::uint8_t, 512> bytes)
 {
-    auto found = map_.find(offset);
-    const bool cachedClean = found != map_.end() && !found->second->dirty;
-    if (found == map_.end())
-        found = map_.emplace(offset, std::make_unique<Slot>()).first;
-    Slot &slot = *found->second;
-    std::memcpy(slot.bytes.data(), bytes.data(), bytes.size());
-    slot.soundLeafKeyLength = 0;
-    if (cachedClean)
-        lru_.erase(slot.lru);
-    if (!slot.dirty) {
-        slot.dirty = true;
+    std::uint32_t at = find(offset);
+    if (at == kNone)
+        at = insert(offset);
+    else if (!slot(at).dirty)
+        unlink(at);
+    Slot &s = slot(at);
+    std::memcpy(s.bytes.data(), bytes.data(), bytes.size());
+    s.soundLeafKeyLength = 0;
+    if (!s.dirty) {
+        s.dirty = true;
         ++dirtyCount_;
     }
 }
 
 bool PageCache::knownSoundLeaf(std::uint32_t offset, std::uint16_t keyLength) const
 {
-    const auto found = map_.find(offset);
-    return found != map_.end() && keyLength != 0 && found->second->soundLeafKeyLength == keyLength;
+    const std::uint32_t at = find(offset);
+    return at != kNone && keyLength != 0 && slot(at).soundLeafKeyLength == keyLength;
 }
 
 void PageCache::noteSoundLeaf(std::uint32_t offset, std::uint16_t keyLength)
 {
-    if (auto found = map_.find(offset); found != map_.end())
-        found->second->soundLeafKeyLength = keyLength;
+    if (const std::uint32_t at = find(offset); at != kNone)
+        slot(at).soundLeafKeyLength = keyLength;
 }
 
 void PageCache::forget(std::uint32_t offset)
 {
-    auto found = map_.find(offset);
-    if (found == map_.end())
+    const std::uint32_t at = find(offset);
+    if (at == kNone)
         return;
-    if (found->second->dirty)
+    if (slot(at).dirty)
         --dirtyCount_;
     else
-        lru_.erase(found->second->lru);
-    map_.erase(found);
+        unlink(at);
+    remove(at);
 }
 
 Status PageCache::flush()
@@ -125,35 +237,33 @@ Status PageCache::flush()
     if (dirtyCount_ == 0)
         return Status::ok();
     // Ascending offsets: pages past the old end of the file are written in order.
-    std::vector<std::uint32_t> offsets;
-    offsets.reserve(dirtyCount_);
-    for (const auto &[offset, slot] : map_)
-        if (slot->dirty)
-            offsets.push_back(offset);
-    std::sort(offsets.begin(), offsets.end());
+    std::vector<std::uint32_t> dirty;
+    dirty.reserve(dirtyCount_);
+    for (const std::uint32_t at : index_)
+        if (at != kNone && slot(at).dirty)
+            dirty.push_back(at);
+    std::sort(dirty.begin(), dirty.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return slot(a).offset < slot(b).offset; });
     // Consecutive pages (a split's new pages at the end) go out in one write.
     std::vector<std::uint8_t> run;
-    for (std::size_t i = 0; i < offsets.size();) {
+    for (std::size_t i = 0; i < dirty.size();) {
         std::size_t j = i + 1;
-        while (j < offsets.size() && offsets[j] == offsets[j - 1] + 512)
+        while (j < dirty.size() && slot(dirty[j]).offset == slot(dirty[j - 1]).offset + 512)
             ++j;
         if (j - i == 1) {
-            if (Status s = store_.write(offsets[i], map_.at(offsets[i])->bytes); !s)
+            if (Status s = store_.write(slot(dirty[i]).offset, slot(dirty[i]).bytes); !s)
                 return s;
         } else {
             run.clear();
             for (std::size_t k = i; k < j; ++k)
-                run.insert(run.end(), map_.at(offsets[k])->bytes.begin(),
-                           map_.at(offsets[k])->bytes.end());
-            if (Status s = store_.write(offsets[i], run); !s)
+                run.insert(run.end(), slot(dirty[k]).bytes.begin(), slot(dirty[k]).bytes.end());
+            if (Status s = store_.write(slot(dirty[i]).offset, run); !s)
                 return s;
         }
         for (std::size_t k = i; k < j; ++k) {
-            Slot &slot = *map_.at(offsets[k]);
-            slot.dirty = false;
+            slot(dirty[k]).dirty = false;
             --dirtyCount_;
-            lru_.push_front(offsets[k]);
-            slot.lru = lru_.begin();
+            linkNewest(dirty[k]);
         }
         i = j;
     }
@@ -163,20 +273,22 @@ Status PageCache::flush()
 
 void PageCache::discard()
 {
-    for (auto it = map_.begin(); it != map_.end();) {
-        if (it->second->dirty)
-            it = map_.erase(it);
-        else
-            ++it;
-    }
+    std::vector<std::uint32_t> dirty;
+    for (const std::uint32_t at : index_)
+        if (at != kNone && slot(at).dirty)
+            dirty.push_back(at);
+    for (const std::uint32_t at : dirty)
+        remove(at);
     dirtyCount_ = 0;
 }
 
 void PageCache::clear()
 {
-    map_.clear();
-    lru_.clear();
-    dirtyCount_ = 0;
+    chunks_.clear();
+    free_.clear();
+    index_.assign(16, kNone);
+    used_ = cleanCount_ = dirtyCount_ = 0;
+    newest_ = oldest_ = kNone;
 }
 
 } // namespace xbase::cdx

@@ -11,11 +11,9 @@
 
 #include <array>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace xbase::cdx
@@ -103,22 +101,48 @@ public:
     void clear();
 
     std::size_t capacity() const { return capacity_; }
-    std::size_t cachedPages() const { return map_.size(); }
+    std::size_t cachedPages() const { return used_; }
 
 private:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Slots live in fixed chunks, so a page's address stays put while others come and go, and
+    // the eviction order is threaded through them: no allocation per page read.
     struct Slot {
         Page bytes;
+        std::uint32_t offset = 0;
+        std::uint32_t newer = kNone; // eviction order, clean pages only
+        std::uint32_t older = kNone;
+        std::uint16_t soundLeafKeyLength = 0; // see knownSoundLeaf(); 0 when not known
         bool dirty = false;
-        std::uint16_t soundLeafKeyLength = 0;   // see knownSoundLeaf(); 0 when not known
-        std::list<std::uint32_t>::iterator lru; // clean pages only
     };
-    void touch(Slot &slot);
+    static constexpr std::uint32_t kChunkSlots = 256;
+
+    Slot &slot(std::uint32_t index) { return chunks_[index / kChunkSlots][index % kChunkSlots]; }
+    const Slot &slot(std::uint32_t index) const
+    {
+        return chunks_[index / kChunkSlots][index % kChunkSlots];
+    }
+    // Index of the slot holding `offset`, or kNone.
+    std::uint32_t find(std::uint32_t offset) const;
+    // A slot for `offset`, which is not cached yet; its bytes are to be filled by the caller.
+    std::uint32_t insert(std::uint32_t offset);
+    void remove(std::uint32_t index);
+    void growIndex();
+    void linkNewest(std::uint32_t index);
+    void unlink(std::uint32_t index);
+    void touch(std::uint32_t index);
     void evictClean();
 
     PageStore &store_;
     std::size_t capacity_;
-    std::unordered_map<std::uint32_t, std::unique_ptr<Slot>> map_;
-    std::list<std::uint32_t> lru_; // clean pages, most recently used first
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<std::uint32_t> free_; // slots not in use
+    // Open addressing over slot indexes, linear probing, kNone when empty; at most half full.
+    std::vector<std::uint32_t> index_;
+    std::size_t used_ = 0;
+    std::uint32_t newest_ = kNone;
+    std::uint32_t oldest_ = kNone;
+    std::size_t cleanCount_ = 0;
     std::size_t dirtyCount_ = 0;
 };
 

@@ -11,7 +11,7 @@ namespace xbase
 namespace
 {
 
-constexpr std::size_t kBudget = 4u << 20;
+constexpr std::size_t kBudget = 3u << 20;
 // Runs are read through this buffer, at the front of the mapping.
 constexpr std::size_t kBounce = 256u << 10;
 // Needed records closer than this go in one read: a system call costs about as much here as

@@ -26,7 +26,7 @@ namespace xbase
 class RecordReadAhead
 {
 public:
-    // The most records a window holds, with everything it needs, in 4 MB.
+    // The most records a window holds, with everything it needs, in 3 MB.
     static std::size_t capacity(std::size_t recordLength);
 
     RecordReadAhead() = default;

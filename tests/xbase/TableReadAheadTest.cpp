@@ -116,6 +116,14 @@ bool matches(const Cursor &c, const Model &model, QString &why)
     return true;
 }
 
+// Writes a bad deletion flag into record r's bytes behind the table's back.
+void damageRecord(const std::string &path, const Table &table, std::uint32_t r)
+{
+    const std::string head = readFile(path).substr(0, 12);
+    const std::size_t headerLength = std::uint8_t(head[8]) | std::uint8_t(head[9]) << 8;
+    patchFile(path, headerLength + std::size_t(r - 1) * table.recordLength(), "X");
+}
+
 #define VERIFY_ON_MODEL(c, model)                                                                  \
     do {                                                                                           \
         QString why_;                                                                              \
@@ -306,10 +314,7 @@ private slots:
         auto table = makeLog(dir, "damaged", model);
         QVERIFY(table);
         const std::vector<std::uint32_t> order = model.order(false);
-        const std::string head = readFile(dir.path("damaged.dbf")).substr(0, 12);
-        const std::size_t headerLength = std::uint8_t(head[8]) | std::uint8_t(head[9]) << 8;
-        patchFile(dir.path("damaged.dbf"),
-                  headerLength + std::size_t(order[3050] - 1) * table->recordLength(), "X");
+        damageRecord(dir.path("damaged.dbf"), *table, order[3050]);
         Cursor c(*table);
         c.setOrder(1);
         XB_VERIFY_OK(c.goTop());
@@ -394,10 +399,7 @@ private slots:
         for (std::uint32_t candidate : model.order(true))
             if (model.rows[candidate - 1].name == "User 123" && r == 0)
                 r = candidate;
-        const std::string head = readFile(dir.path("damaged1.dbf")).substr(0, 12);
-        const std::size_t headerLength = std::uint8_t(head[8]) | std::uint8_t(head[9]) << 8;
-        patchFile(dir.path("damaged1.dbf"),
-                  headerLength + std::size_t(r - 1) * table->recordLength(), "X");
+        damageRecord(dir.path("damaged1.dbf"), *table, r);
         Cursor c(*table);
         c.setOrder(1);
         c.setHideDeleted(true);

@@ -112,6 +112,8 @@ Status DbfTable::readRecord(std::uint32_t record, std::string &image) const
 {
     if (Status s = checkRecordNumber(record); !s)
         return s;
+    if (exclusive_ && recent_.find(record, changeStamp_, image))
+        return Status::ok();
     image.resize(header_.recordLength);
     if (Status s = file_.readAt(
             recordOffset(record),
@@ -121,6 +123,8 @@ Status DbfTable::readRecord(std::uint32_t record, std::string &image) const
     if (image[0] != ' ' && image[0] != '*')
         return Status::error(path() + ": damaged table: record " + std::to_string(record) +
                              " has deletion flag byte " + std::to_string(std::uint8_t(image[0])));
+    if (exclusive_)
+        recent_.keep(record, changeStamp_, image);
     return Status::ok();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/xbase/DbfHeader.h"
 #include "platform/xbase/FileAccess.h"
+#include "platform/xbase/RecentRecords.h"
 #include "platform/xbase/Status.h"
 
 #include <cstdint>
@@ -47,6 +48,7 @@ public:
     // Re-reads the record count from the header and checks it against the file's size.
     Status refreshCount();
 
+    // In exclusive use a record read lately comes from a copy (see RecentRecords.h).
     Status readRecord(std::uint32_t record, std::string &image) const;
     // Records first..first + count - 1 as they lie in the file, in one read (`out` holds
     // count * record length bytes). Checks nothing inside them.
@@ -101,6 +103,7 @@ private:
     DbfHeader header_;
     bool exclusive_ = false;
     std::uint64_t changeStamp_ = 0;
+    mutable RecentRecords recent_;
 };
 
 // Today's date as (year, month, day), for the header's last-update bytes.

@@ -2,7 +2,8 @@
 // records, their contents and their order against a model of the table, with deleted records
 // hidden, a filter and long skips; writes made part way through a walk (a field, a memo, a
 // deletion, an append) seen by the rest of it; seeks, short walks and turning back; a damaged
-// record ahead reported as the walk reaches it.
+// record ahead reported as the walk reaches it. Records read again by seeks and jumps show the
+// changes made through the table since, and a damaged one is reported at every read.
 
 #include "TableTestSupport.h"
 #include "platform/xbase/Cursor.h"
@@ -113,6 +114,14 @@ bool matches(const Cursor &c, const Model &model, QString &why)
         return false;
     }
     return true;
+}
+
+// Writes a bad deletion flag into record r's bytes behind the table's back.
+void damageRecord(const std::string &path, const Table &table, std::uint32_t r)
+{
+    const std::string head = readFile(path).substr(0, 12);
+    const std::size_t headerLength = std::uint8_t(head[8]) | std::uint8_t(head[9]) << 8;
+    patchFile(path, headerLength + std::size_t(r - 1) * table.recordLength(), "X");
 }
 
 #define VERIFY_ON_MODEL(c, model)                                                                  \
@@ -305,10 +314,7 @@ private slots:
         auto table = makeLog(dir, "damaged", model);
         QVERIFY(table);
         const std::vector<std::uint32_t> order = model.order(false);
-        const std::string head = readFile(dir.path("damaged.dbf")).substr(0, 12);
-        const std::size_t headerLength = std::uint8_t(head[8]) | std::uint8_t(head[9]) << 8;
-        patchFile(dir.path("damaged.dbf"),
-                  headerLength + std::size_t(order[3050] - 1) * table->recordLength(), "X");
+        damageRecord(dir.path("damaged.dbf"), *table, order[3050]);
         Cursor c(*table);
         c.setOrder(1);
         XB_VERIFY_OK(c.goTop());
@@ -320,6 +326,93 @@ private slots:
         QCOMPARE(steps, 3049);
         QVERIFY2(moved.message().find("deletion flag byte") != std::string::npos,
                  moved.message().c_str());
+    }
+
+    // A record a seek found and a jump read, then changed, deleted, or a new one appended: each
+    // read after the change shows it.
+    void recordsReadAgainShowChanges()
+    {
+        Scratch dir;
+        Model model;
+        auto table = makeLog(dir, "again", model);
+        QVERIFY(table);
+        Cursor c(*table);
+        c.setOrder(1);
+        c.setHideDeleted(true);
+        const auto seekAndJump = [&](std::uint32_t expected) {
+            auto hit = c.seek("User 123");
+            XB_VERIFY_OK(hit);
+            QVERIFY(*hit);
+            QCOMPARE(c.recordNumber(), expected);
+            VERIFY_ON_MODEL(c, model);
+            XB_VERIFY_OK(c.goTo(expected));
+            VERIFY_ON_MODEL(c, model);
+        };
+        const auto firstOf123 = [&] {
+            for (std::uint32_t r : model.order(true))
+                if (model.rows[r - 1].name == "User 123")
+                    return r;
+            return std::uint32_t(0);
+        };
+        const std::uint32_t r = firstOf123();
+        seekAndJump(r);
+        if (QTest::currentTestFailed())
+            return;
+
+        auto record = table->read(r);
+        XB_VERIFY_OK(record);
+        XB_VERIFY_OK(record->setText(1, "CHANGED"));
+        XB_VERIFY_OK(table->update(*record));
+        model.rows[r - 1].mark = "CHANGED";
+        seekAndJump(r);
+        if (QTest::currentTestFailed())
+            return;
+
+        XB_VERIFY_OK(table->setDeleted(r, true));
+        model.rows[r - 1].deleted = true;
+        XB_VERIFY_OK(c.goTo(r));
+        VERIFY_ON_MODEL(c, model); // shown deleted: a jump goes where it is told
+        seekAndJump(firstOf123());
+        if (QTest::currentTestFailed())
+            return;
+
+        // A record number read (and refused) before the record exists, then appended.
+        QVERIFY(!table->read(kRecords + 1));
+        Record fresh = table->blankRecord();
+        XB_VERIFY_OK(fresh.setText(0, "80/01/01"));
+        XB_VERIFY_OK(fresh.setText(1, "ADDED"));
+        XB_VERIFY_OK(fresh.setText(2, "User 123"));
+        XB_VERIFY_OK(table->append(fresh));
+        model.rows.push_back({"80/01/01", "ADDED", "User 123", "", false});
+        seekAndJump(kRecords + 1);
+    }
+
+    // A damaged record found by a seek or a jump is reported every time, never once and then
+    // handed out.
+    void damagedRecordIsReportedAtEveryRead()
+    {
+        Scratch dir;
+        Model model;
+        auto table = makeLog(dir, "damaged1", model);
+        QVERIFY(table);
+        std::uint32_t r = 0;
+        for (std::uint32_t candidate : model.order(true))
+            if (model.rows[candidate - 1].name == "User 123" && r == 0)
+                r = candidate;
+        damageRecord(dir.path("damaged1.dbf"), *table, r);
+        Cursor c(*table);
+        c.setOrder(1);
+        c.setHideDeleted(true);
+        for (int round = 0; round < 2; ++round) {
+            auto hit = c.seek("User 123");
+            QVERIFY(!hit);
+            QVERIFY2(hit.message().find("deletion flag byte") != std::string::npos,
+                     hit.message().c_str());
+            const Status jumped = c.goTo(r);
+            QVERIFY(!jumped);
+            QVERIFY2(jumped.message().find("deletion flag byte") != std::string::npos,
+                     jumped.message().c_str());
+        }
     }
 };
 

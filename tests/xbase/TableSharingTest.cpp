@@ -222,6 +222,44 @@ private slots:
         QCOMPARE((*table)->recordCount(), 1u);
     }
 
+    // A record changed or deleted by another user of the file, its key unchanged: the next seek
+    // and the next jump read it as it now is.
+    void anotherUsersChangeToAFoundRecordIsSeen()
+    {
+        Scratch dir;
+        XB_VERIFY_OK(makeLog(dir));
+        const std::string path = dir.path("msglog1.dbf");
+        auto table = Table::open(path, ShareMode::Shared);
+        auto other = Table::open(path, ShareMode::Shared);
+        XB_VERIFY_OK(table);
+        XB_VERIFY_OK(other);
+        for (const char *name : {"ALICE", "CAROL", "ERIN"})
+            XB_VERIFY_OK(appendTexts(**table, {"26/12/31", "", name, "", "N"}));
+        Cursor c(**table);
+        c.setOrder(std::string_view("BY_NAME"));
+        c.setHideDeleted(true);
+        const auto seekCarol = [&] {
+            auto hit = c.seek("CAROL");
+            return hit && *hit ? c.recordNumber() : 0u;
+        };
+        QCOMPARE(seekCarol(), 2u);
+        QCOMPARE(*c.text("MUSTSEND"), std::string("N"));
+
+        Cursor mover(**other);
+        mover.setOrder(std::string_view("BY_NAME"));
+        XB_VERIFY_OK(mover.seek("CAROL"));
+        XB_VERIFY_OK(mover.setText("MUSTSEND", "Y"));
+        QCOMPARE(seekCarol(), 2u);
+        QCOMPARE(*c.text("MUSTSEND"), std::string("Y"));
+        XB_VERIFY_OK(c.goTo(2));
+        QCOMPARE(*c.text("MUSTSEND"), std::string("Y"));
+
+        XB_VERIFY_OK(mover.deleteRecord());
+        QCOMPARE(seekCarol(), 0u);
+        XB_VERIFY_OK(c.goTo(2));
+        QVERIFY(c.isDeleted());
+    }
+
     // A walk steps through the leaf it has cached; another process's change must still show at
     // the very next step.
     void aWalkSeesAnotherProcesssChangeAtItsNextStep_data()

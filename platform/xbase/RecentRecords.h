@@ -19,7 +19,7 @@ namespace xbase
 class RecentRecords
 {
 public:
-    static constexpr std::size_t kBudget = 256u << 10;
+    static constexpr std::size_t kBudget = 512u << 10;
 
     // Sets the copy `record`'s image into `image` when a slot holds it under `stamp`.
     bool find(std::uint32_t record, std::uint64_t stamp, std::string &image) const;

@@ -232,16 +232,22 @@ void PageCache::forget(std::uint32_t offset)
     remove(at);
 }
 
-Status PageCache::flush()
+std::vector<std::uint32_t> PageCache::dirtySlots() const
 {
-    if (dirtyCount_ == 0)
-        return Status::ok();
-    // Ascending offsets: pages past the old end of the file are written in order.
     std::vector<std::uint32_t> dirty;
     dirty.reserve(dirtyCount_);
     for (const std::uint32_t at : index_)
         if (at != kNone && slot(at).dirty)
             dirty.push_back(at);
+    return dirty;
+}
+
+Status PageCache::flush()
+{
+    if (dirtyCount_ == 0)
+        return Status::ok();
+    // Ascending offsets: pages past the old end of the file are written in order.
+    std::vector<std::uint32_t> dirty = dirtySlots();
     std::sort(dirty.begin(), dirty.end(),
               [this](std::uint32_t a, std::uint32_t b) { return slot(a).offset < slot(b).offset; });
     // Consecutive pages (a split's new pages at the end) go out in one write.
@@ -273,11 +279,7 @@ Status PageCache::flush()
 
 void PageCache::discard()
 {
-    std::vector<std::uint32_t> dirty;
-    for (const std::uint32_t at : index_)
-        if (at != kNone && slot(at).dirty)
-            dirty.push_back(at);
-    for (const std::uint32_t at : dirty)
+    for (const std::uint32_t at : dirtySlots())
         remove(at);
     dirtyCount_ = 0;
 }

@@ -128,6 +128,7 @@ private:
     std::uint32_t insert(std::uint32_t offset);
     void remove(std::uint32_t index);
     void growIndex();
+    std::vector<std::uint32_t> dirtySlots() const;
     void linkNewest(std::uint32_t index);
     void unlink(std::uint32_t index);
     void touch(std::uint32_t index);

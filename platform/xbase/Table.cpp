@@ -185,7 +185,6 @@ void Table::Impl::addKey(Expression key)
                                   static_cast<std::size_t>(f.width));
         fields.imageBytes = std::max(fields.imageBytes, std::size_t(f.offset + f.width));
     }
-    fields.length = static_cast<std::size_t>(key.length());
     keyFields.push_back(std::move(fields));
     keys.push_back(std::move(key));
 }
@@ -196,7 +195,7 @@ void Table::Impl::keyOf(std::size_t tagNo, std::string_view image, std::uint32_t
     // Copied straight from the image when the key is only fields: no evaluation per record.
     const KeyFields &fields = keyFields[tagNo - 1];
     if (!fields.spans.empty() && fields.imageBytes <= image.size()) {
-        out.resize(fields.length);
+        out.resize(static_cast<std::size_t>(keys[tagNo - 1].length()));
         char *to = out.data();
         for (const auto &[offset, width] : fields.spans) {
             std::memcpy(to, image.data() + offset, width);
@@ -302,19 +301,21 @@ void KeySurvey::note(std::string_view image, std::uint32_t record)
 
 void KeySurvey::finish()
 {
-    if (!inImages_ || first_.empty())
-        return;
-    std::vector<std::uint8_t> keyVarying;
-    for (std::size_t tag = 1; tag <= d_.keys.size(); ++tag) {
-        if (!surveys(tag))
-            continue;
-        d_.keyOf(tag, first_, 1, key_);
-        keyVarying.clear();
-        for (const auto &[offset, width] : d_.keyFields[tag - 1].spans)
-            keyVarying.insert(keyVarying.end(), varying_.begin() + std::ptrdiff_t(offset),
-                              varying_.begin() + std::ptrdiff_t(offset + width));
-        sorters_[tag - 1]->surveyed(key_, keyVarying, maxRecord_);
+    if (inImages_ && !first_.empty()) {
+        std::vector<std::uint8_t> keyVarying;
+        for (std::size_t tag = 1; tag <= d_.keys.size(); ++tag) {
+            if (!surveys(tag))
+                continue;
+            d_.keyOf(tag, first_, 1, key_);
+            keyVarying.clear();
+            for (const auto &[offset, width] : d_.keyFields[tag - 1].spans)
+                keyVarying.insert(keyVarying.end(), varying_.begin() + std::ptrdiff_t(offset),
+                                  varying_.begin() + std::ptrdiff_t(offset + width));
+            sorters_[tag - 1]->surveyed(key_, keyVarying, maxRecord_);
+        }
     }
+    // A packed key takes less room than a whole one: the budget is shared out once that is known.
+    KeySorter::shareMemory(sorters_);
 }
 
 Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, std::size_t onlyTag)
@@ -328,7 +329,6 @@ Status Table::Impl::sortKeys(std::vector<std::unique_ptr<KeySorter>> &sorters, s
     if (!surveyed)
         return surveyed;
     survey.finish();
-    KeySorter::shareMemory(sorters);
     std::string key;
     return scanRecords(*this, [&](std::uint32_t r, std::string_view image) {
         for (std::size_t tag = 1; tag <= keys.size(); ++tag) {

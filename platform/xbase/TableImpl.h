@@ -46,7 +46,6 @@ struct Table::Impl {
     struct KeyFields {
         std::vector<std::pair<std::size_t, std::size_t>> spans; // offset, width
         std::size_t imageBytes = 0;                             // the image must hold this many
-        std::size_t length = 0;                                 // of the key
     };
     std::vector<KeyFields> keyFields;
     std::unique_ptr<ExprRawRecord> exprRecord;
@@ -115,6 +114,7 @@ public:
     KeySurvey(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters,
               std::size_t onlyTag = 0);
     void note(std::string_view image, std::uint32_t record);
+    // Hands the survey to the sorters and shares the sort memory out among them.
     void finish();
 
 private:

@@ -211,8 +211,6 @@ namespace
 Status surveyLiveKeys(Table::Impl &d, std::vector<std::unique_ptr<KeySorter>> &sorters)
 {
     const std::uint32_t count = d.dbf.recordCount();
-    if (count == 0 || sorters.empty())
-        return Status::ok();
     KeySurvey survey(d, sorters);
     std::uint32_t kept = 0;
     Status scanned = d.dbf.scan(1, count, [&](std::uint32_t, std::string_view rec) {
@@ -333,7 +331,6 @@ Status Table::pack()
     auto sorters = sortersFor(d);
     if (Status s = surveyLiveKeys(d, sorters); !s)
         return abandon(s);
-    KeySorter::shareMemory(sorters);
     auto kept = copyLiveRecords(d, *dbfFile, memo ? &*memo : nullptr, sorters);
     if (!kept)
         return abandon(kept.status());

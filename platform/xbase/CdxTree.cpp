@@ -441,10 +441,7 @@ std::size_t Tree::recordsAhead(const Cursor &cursor, std::span<std::uint32_t> ou
     std::uint32_t offset = cursor.leaf;
     std::size_t skip = std::size_t(cursor.slot) + 1;
     while (n < out.size() && offset != kNoPage) {
-        Result<const PageCache::Page *> page = pager_.page(offset);
-        if (!page)
-            break;
-        Result<LeafReader> reader = LeafReader::open(**page, keyLength_, pager_.fileName(), offset);
+        Result<LeafReader> reader = pager_.leafReader(offset, keyLength_);
         if (!reader)
             break;
         while (n < out.size() && reader->next()) {

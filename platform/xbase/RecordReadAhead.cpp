@@ -43,7 +43,7 @@ std::size_t RecordReadAhead::capacity(std::size_t recordLength)
 
 RecordReadAhead::~RecordReadAhead()
 {
-    release();
+    clear();
 }
 
 RecordReadAhead::RecordReadAhead(RecordReadAhead &&other) noexcept
@@ -54,7 +54,7 @@ RecordReadAhead::RecordReadAhead(RecordReadAhead &&other) noexcept
 RecordReadAhead &RecordReadAhead::operator=(RecordReadAhead &&other) noexcept
 {
     if (this != &other) {
-        release();
+        clear();
         memory_ = std::exchange(other.memory_, nullptr);
         mapped_ = std::exchange(other.mapped_, 0);
         recordLength_ = other.recordLength_;
@@ -68,7 +68,7 @@ RecordReadAhead &RecordReadAhead::operator=(RecordReadAhead &&other) noexcept
     return *this;
 }
 
-void RecordReadAhead::release()
+void RecordReadAhead::clear()
 {
     if (memory_)
         munmap(memory_, mapped_);
@@ -81,11 +81,6 @@ void RecordReadAhead::release()
     filled_ = false;
 }
 
-void RecordReadAhead::clear()
-{
-    release();
-}
-
 std::span<std::uint32_t> RecordReadAhead::plan(const DbfTable &dbf, std::size_t records)
 {
     filled_ = false;
@@ -96,7 +91,7 @@ std::span<std::uint32_t> RecordReadAhead::plan(const DbfTable &dbf, std::size_t 
     if (records == 0 || length == 0)
         return {};
     if (records > room_ || length != recordLength_) {
-        release();
+        clear();
         // Windows grow as a walk goes on: leave room for the next one or two.
         const std::size_t room = std::min(capacity(length), records * 2);
         const std::size_t bytes = kBounce + room * (length + 4 + 8);

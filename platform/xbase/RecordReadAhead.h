@@ -51,16 +51,11 @@ public:
     // records the walk passed without reading are passed over. False (and the window used up)
     // when it does not: the caller reads the record itself.
     bool take(std::uint32_t record, std::string &image);
-    // Whether the walk has passed the window's last record.
-    bool usedUp() const { return next_ >= count_; }
 
     // Drops the window and gives its memory back.
     void clear();
 
 private:
-    struct Slot;
-    void release();
-
     std::uint8_t *memory_ = nullptr; // mapped: images, then the plan, then the sort's slots
     std::size_t mapped_ = 0;
     std::size_t recordLength_ = 0;
